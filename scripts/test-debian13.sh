@@ -42,8 +42,10 @@ if [ ! -f "$root/.zorvek-root-complete" ]; then
     touch "$root/.zorvek-root-complete"
 fi
 
-# Runs a command in the root, in mount and PID namespaces of its own: /proc, /dev and the
-# checkout (at the same path) are mounted there and go with the namespace.
+# Runs a command in the root, in mount and PID namespaces of its own: the root is bound onto
+# itself (so that / is a mount point there, which the tests' private namespaces need to make
+# their mounts private), /proc, /dev and the checkout (at the same path) are mounted there,
+# and all of it goes with the namespace.
 in_root() {
     local target="$1"
     shift
@@ -51,6 +53,7 @@ in_root() {
         set -e
         root=$1 repo=$2
         shift 2
+        mount --bind "$root" "$root"
         mount -t proc proc "$root/proc"
         mount --rbind /dev "$root/dev"
         mkdir -p "$root$repo"

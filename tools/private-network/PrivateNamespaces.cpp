@@ -54,13 +54,16 @@ bool EnterPrivateNamespaces()
         g_problem = failure("unshare(CLONE_NEWNS | CLONE_NEWNET)");
         return false;
     }
-    // Mounts made from now on stay in this process's namespace.
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        g_problem = failure("making the mounts private");
-        return false;
-    }
+    // The process is in its own network namespace from here on, whatever fails below: its
+    // loopback comes up first, so that what needs no more than loopback still works.
     if (!bringLoopbackUp(&g_problem))
         return false;
+    // Mounts made from now on stay in this process's namespace. (In a chroot whose root is
+    // no mount point of its own this fails: then nothing is mounted.)
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        g_problem = failure("making the mounts private (is / a mount point?)");
+        return false;
+    }
     g_entered = true;
     g_problem.clear();
     return true;
