@@ -5,8 +5,9 @@
 # while the list of packages it is made with stays the same. Inside it, with the checkout
 # mounted, the README's native test step runs unchanged (scripts/test-native.sh: the project's
 # own install step, the build, every native test and the package test), which makes the .deb
-# for Debian 13. Then the .deb made here on Debian 12 (scripts/package.sh --demo) is installed
-# into a copy of the root with apt and started there against the sample host.
+# for Debian 13. Then that .deb and the one made on Debian 12 (scripts/package.sh --demo)
+# are each installed into a copy of the root with apt and started there against the sample
+# host.
 # The first run installs the packages into the root with apt (the project's install step).
 #
 # Usage: scripts/test-debian13.sh     (as root: debootstrap, chroot and mounts need it)
@@ -69,23 +70,30 @@ deb13=("$repo/$build"/package/zorvek_*~deb13*.deb)
 [ -f "${deb13[0]}" ] || { echo "test-debian13: no .deb for Debian 13 in $build/package" >&2; exit 1; }
 log "made ${deb13[0]}"
 
-# The package made on Debian 12 installs on Debian 13 (the t64 libraries provide the old
-# names) and starts there: in a copy of the root, thrown away afterwards.
-deb12=("$repo"/build/package/zorvek_*~deb12*.deb)
-if [ -f "${deb12[0]}" ]; then
-    log "installing ${deb12[0]} on Debian 13"
+# A package installed with apt into a copy of the root (thrown away afterwards) and started
+# there against the sample host: the program showed the info window and, for the server it
+# selected, the map picture of the reply that filled its row.
+install_and_start() {
+    local deb="$1" scratch
+    log "installing $deb on Debian 13"
     scratch="$(mktemp -d "$cache/debian13-install.XXXXXX")"
-    trap 'rm -rf "$scratch"' EXIT
     cp -a "$root" "$scratch/root"
-    in_root "$scratch/root" bash -c "cd '$repo' && apt-get install -y --no-install-recommends '${deb12[0]}' >/dev/null &&
-        BUILD='$build' scripts/test-package.sh --run-program / /tmp" | tee "$scratch/probe.log"
-    # The program showed the info window and, for the server it selected, the map picture of
-    # the reply that filled its row.
-    grep -qxF "probe: dialog: Zorvek - info" "$scratch/probe.log" || { echo "test-debian13: no info window" >&2; exit 1; }
-    grep -q "^probe: levelshot: .*/codwaw/[^/]*\.jpg$" "$scratch/probe.log" ||
-        { echo "test-debian13: no row filled from a server's reply" >&2; exit 1; }
-else
+    in_root "$scratch/root" bash -c "cd '$repo' && apt-get install -y --no-install-recommends '$deb' >/dev/null &&
+        BUILD='$build' scripts/test-package.sh --run-program / /tmp" | tee "$scratch/probe.log" || true
+    local shown=0
+    grep -qxF "probe: dialog: Zorvek - info" "$scratch/probe.log" &&
+        grep -q "^probe: levelshot: .*/codwaw/[^/]*\.jpg$" "$scratch/probe.log" && shown=1
+    rm -rf "$scratch"
+    [ "$shown" = 1 ] || { echo "test-debian13: $deb showed no info window or no row filled from a reply" >&2; exit 1; }
+}
+
+# The package made here for Debian 13, and the one made on Debian 12 (the t64 libraries
+# provide the old names).
+install_and_start "${deb13[0]}"
+deb12=("$repo"/build/package/zorvek_*~deb12*.deb)
+[ -f "${deb12[0]}" ] || {
     echo "test-debian13: no Debian 12 package in build/package (scripts/test.sh makes it): its install is not tried" >&2
     exit 1
-fi
+}
+install_and_start "${deb12[0]}"
 log "Debian 13 passed"
