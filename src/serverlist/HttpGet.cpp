@@ -11,15 +11,23 @@
 namespace zorvek {
 
 namespace {
+
 constexpr int kMaxRedirects = 5;
+
+bool IsRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
+
+} // namespace
 
 struct HttpGet::Download
 {
     QString url;
     qint64 maxBytes = 0;
     QNetworkReply* reply = nullptr;
-    QTimer* deadline = nullptr;
+    std::unique_ptr<QTimer> deadline; // one time-out for the whole download, redirects and all
+    int redirects = 0;
     bool ended = false;
     QByteArray body;
 };
@@ -78,32 +86,75 @@ HttpGet::Download& HttpGet::start(const QString& url, qint64 maxBytes)
         return download;
     }
 
+    download.deadline = std::make_unique<QTimer>();
+    download.deadline->setSingleShot(true);
+    download.deadline->setTimerType(Qt::PreciseTimer); // the time-out is a promise, not a hint
+    connect(download.deadline.get(), &QTimer::timeout, this, [this, &download] { finish(download, false); });
+    download.deadline->start(m_timeoutMs);
+    send(download, target);
+    return download;
+}
+
+void HttpGet::send(Download& download, const QUrl& target)
+{
+    // Redirects are followed here, each with a request of its own, not by Qt: the reply that
+    // Qt makes for a redirect's target does not keep the read buffer's limit (Qt 6.4), and
+    // reads an endless body as fast as it comes.
     QNetworkRequest request(target);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
     QNetworkReply* reply = m_manager->get(request);
     download.reply = reply;
-    // The reply holds at most one byte over the limit: an endless body stops the
-    // connection instead of filling memory until the time-out.
-    reply->setReadBufferSize(maxBytes + 1);
-    download.deadline = new QTimer(reply);
-    download.deadline->setSingleShot(true);
-    download.deadline->setTimerType(Qt::PreciseTimer); // the time-out is a promise, not a hint
-    connect(download.deadline, &QTimer::timeout, this, [this, &download] { finish(download, false); });
-    connect(reply, &QNetworkReply::finished, this, [this, &download] { finish(download, true); });
+    // The body is taken out of the reply as it comes and counted, so a body over the limit
+    // shows as one however Qt hands it over; the reply holds at most about the limit beside
+    // it, so an endless body stops the connection instead of filling memory.
+    reply->setReadBufferSize(download.maxBytes + 1);
+    connect(reply, &QNetworkReply::finished, this, [this, &download] {
+        if (!followRedirect(download))
+            finish(download, true);
+    });
     // A body over the limit is dropped as soon as its size shows, not after it arrived.
     connect(reply, &QNetworkReply::downloadProgress, this, [this, &download](qint64 received, qint64 total) {
         if (received > download.maxBytes || total > download.maxBytes)
             finish(download, false);
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, &download] {
-        if (download.reply && download.reply->bytesAvailable() > download.maxBytes)
+        if (!download.reply)
+            return;
+        download.body += download.reply->readAll();
+        if (download.body.size() > download.maxBytes)
             finish(download, false);
     });
-    download.deadline->start(m_timeoutMs);
-    return download;
+}
+
+bool HttpGet::followRedirect(Download& download)
+{
+    QNetworkReply* reply = download.reply;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QUrl location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (!IsRedirect(status) || location.isEmpty())
+        return false; // an answer of its own, whatever its status
+    const QUrl from = reply->url();
+    const QUrl target = from.resolved(location);
+    // As Qt's own policy of no less safe redirects: to http or https, never from https back
+    // to http, at most five hops. A redirect that is not followed gives nothing.
+    const QString scheme = target.scheme();
+    const bool followed = download.redirects < kMaxRedirects && target.isValid() &&
+                          !target.host().isEmpty() &&
+                          (scheme == QLatin1String("https") ||
+                           (scheme == QLatin1String("http") && from.scheme() != QLatin1String("https")));
+    if (!followed) {
+        finish(download, false);
+        return true;
+    }
+    ++download.redirects;
+    download.body.clear(); // the redirect's own text
+    download.reply = nullptr;
+    reply->disconnect(this);
+    reply->deleteLater();
+    send(download, target);
+    return true;
 }
 
 void HttpGet::finish(Download& download, bool keepBody)
@@ -111,15 +162,17 @@ void HttpGet::finish(Download& download, bool keepBody)
     if (download.ended)
         return;
     download.ended = true;
+    if (download.deadline)
+        download.deadline->stop();
     if (QNetworkReply* reply = download.reply) {
         download.reply = nullptr;
         reply->disconnect(this);
-        download.deadline->stop();
         if (keepBody && reply->isFinished()) {
-            download.body = reply->readAll();
+            download.body += reply->readAll();
             if (download.body.size() > download.maxBytes)
                 download.body.clear();
         } else {
+            download.body.clear();
             reply->abort();
             m_aborted = true;
         }

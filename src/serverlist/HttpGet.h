@@ -11,6 +11,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
+class QUrl;
 
 namespace zorvek {
 
@@ -61,6 +62,11 @@ private:
     struct Download;
 
     Download& start(const QString& url, qint64 maxBytes);
+    // Asks for target as the download's next request.
+    void send(Download& download, const QUrl& target);
+    // When the download's reply is a redirect: follows it, or gives the download up. False
+    // when the reply is an answer of its own.
+    bool followRedirect(Download& download);
     void finish(Download& download, bool keepBody);
     // Runs the event loop until `done` holds.
     void waitUntil(const std::function<bool()>& done);

@@ -43,7 +43,10 @@ public:
         EXPECT_TRUE(server.listen(QHostAddress::LocalHost, 0));
         connect(&server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                    ++closed;
+                    socket->deleteLater();
+                });
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     if (socket->property("answered").toBool() || !socket->readAll().contains("\r\n\r\n"))
                         return;
@@ -57,6 +60,7 @@ public:
     }
 
     qint64 written = 0;
+    int closed = 0; // connections the client closed
     QTcpServer server;
 
 private:
@@ -93,11 +97,6 @@ TEST_F(HostileListHostTest, FiftyMegabyteListCountsAsNothingReceived)
 
 TEST_F(HostileListHostTest, EndlessBodyWithoutLengthIsCutAtTheCap)
 {
-#ifdef Q_OS_WIN
-    // Under Wine the connection of the download given up at the cap is still read from for
-    // seconds (hundreds of megabytes) before it closes; open in the project's issues.
-    GTEST_SKIP() << "the Windows build under Wine reads on after the cap: not yet mended";
-#endif
     EndlessBodyServer endless;
     // Only game 3's list comes from the endless server: a redirect leads there.
     http.redirect(listPath(3),
@@ -108,6 +107,51 @@ TEST_F(HostileListHostTest, EndlessBodyWithoutLengthIsCutAtTheCap)
     // The download stopped soon after the cap instead of reading on.
     EXPECT_LT(endless.written, 64LL * 1024 * 1024);
 }
+
+// The download component itself: an endless body reached at once or through a redirect
+// (each hop a request of its own, with the same cap) is given up at the cap, long before
+// the time-out, and its connection is closed instead of read on.
+struct EndlessCase
+{
+    const char* name;
+    bool redirected;
+};
+
+void PrintTo(const EndlessCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EndlessDownloadTest : public ::testing::TestWithParam<EndlessCase>
+{
+};
+
+TEST_P(EndlessDownloadTest, IsGivenUpAtTheCapAndItsConnectionClosed)
+{
+    EndlessBodyServer endless;
+    TestHttpServer http;
+    ASSERT_TRUE(http.listen());
+    QString url = QStringLiteral("http://127.0.0.1:%1/list.txt").arg(endless.server.serverPort());
+    if (GetParam().redirected) {
+        http.redirect(QStringLiteral("/hop"), url);
+        url = http.url(QStringLiteral("/hop"));
+    }
+    constexpr int kTimeoutMs = 20000;
+    HttpGet get(kTimeoutMs);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(get.get(url).isEmpty());
+    EXPECT_LT(clock.elapsed(), kTimeoutMs / 2) << "given up at the time-out, not at the cap";
+    ASSERT_TRUE(QTest::qWaitFor([&endless] { return endless.closed == 1; }, 5000))
+        << "the connection stays open";
+    // What the server could write: the cap, the reply's small margin and the sockets' buffers.
+    EXPECT_LT(endless.written, 16LL * 1024 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, EndlessDownloadTest,
+                         ::testing::Values(EndlessCase{"AtOnce", false},
+                                           EndlessCase{"ThroughARedirect", true}),
+                         [](const ::testing::TestParamInfo<EndlessCase>& info) { return info.param.name; });
 
 struct SizeCase
 {
