@@ -102,14 +102,22 @@ protected:
                QStringLiteral(".record");
     }
 
-    // Waits in the event loop until the client in `folder` has written its record.
+    // Waits in the event loop until the client in `folder` has written its record and it can
+    // be read: under Wine a file that has just been renamed into place can refuse a moment
+    // to be opened.
     static std::optional<ClientRecord> waitForRecord(const QString& folder, int timeoutMs = 20000)
     {
-        QFile file(recordOf(folder));
-        if (!QTest::qWaitFor([&] { return file.exists(); }, timeoutMs) || !file.open(QIODevice::ReadOnly))
+        QByteArray bytes;
+        const bool read = QTest::qWaitFor(
+            [&] {
+                QFile file(recordOf(folder));
+                return file.open(QIODevice::ReadOnly) && !(bytes = file.readAll()).isEmpty();
+            },
+            timeoutMs);
+        if (!read)
             return std::nullopt;
         ClientRecord record;
-        for (const QByteArray& line : file.readAll().split('\n')) {
+        for (const QByteArray& line : bytes.split('\n')) {
             const QString text = FromCp1250(line.toStdString());
             if (text.startsWith(QStringLiteral("cmdline=")))
                 record.commandLine = text.mid(8);
