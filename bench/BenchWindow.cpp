@@ -47,6 +47,27 @@ bool BenchWindow::start(const QString& listHost, int expectedReplies, int timeou
     return waitForRound(timeoutMs);
 }
 
+BenchWindow::Round BenchWindow::refresh(int timeoutMs)
+{
+    const auto msSince = [](Clock::time_point start, Clock::time_point end) {
+        return std::chrono::duration<double, std::milli>(end - start).count();
+    };
+    QTest::qWait(20); // whatever the previous steps left in the event loop runs now
+    beginRound();
+    Round round;
+    const Clock::time_point start = Clock::now();
+    m_window->SendQuery();
+    round.sendMs = msSince(start, Clock::now());
+    round.complete = waitForRound(timeoutMs);
+    round.paints = m_paints;
+    if (round.complete) {
+        round.handledMs = msSince(start, m_lastHandled);
+        round.paintedMs = msSince(start, m_painted);
+        round.paintedAfterLast = m_paintedAfterLast;
+    }
+    return round;
+}
+
 void BenchWindow::beginRound()
 {
     std::fill(m_counted.begin(), m_counted.end(), false);

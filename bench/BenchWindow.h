@@ -30,6 +30,20 @@ public:
     bool start(const QString& listHost, int expectedReplies, int timeoutMs = 10000);
     frmMain& window() { return *m_window; }
 
+    // One refresh as the refresh button starts it, timed from the start of SendQuery: the
+    // sends themselves, the last expected reply handled, and the paint after it.
+    struct Round
+    {
+        bool complete = false; // every expected reply came within the time
+        double sendMs = 0;
+        double handledMs = 0; // complete rounds only
+        double paintedMs = 0; // complete rounds only
+        int paints = 0;       // paint events of the server list
+        bool paintedAfterLast = false;
+    };
+    // Lets whatever earlier work left in the event loop run first, then times one refresh.
+    Round refresh(int timeoutMs);
+
     // Forgets the replies counted so far; the next handled replies count for this round.
     void beginRound();
     // Runs the event loop until every expected slot has been handled this round (and the

@@ -12,13 +12,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "BenchProcess.h"
 #include "BenchWindow.h"
 #include "EventLoopWatch.h"
 #include "MemoryUse.h"
 #include "ServerProcess.h"
 #include "Stats.h"
 #include "app/frmMain.h"
-#include "common/EventDispatcher.h"
 
 namespace {
 
@@ -129,9 +129,7 @@ Outcome burstRefreshes(zorvek::BenchWindow& bench, int refreshes)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    zorvek::ChooseEventDispatcher();
+    zorvek::PrepareBenchProcess();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -3,29 +3,27 @@
 // the window's reply handler takes for one reply at 255 rows.
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QTest>
 #include <QTreeWidget>
 
+#include "BenchProcess.h"
 #include "BenchWindow.h"
 #include "PlainQueryLoop.h"
 #include "QstatRun.h"
 #include "ServerProcess.h"
 #include "Stats.h"
+#include "WindowChild.h"
 #include "app/frmMain.h"
-#include "common/EventDispatcher.h"
 
 namespace {
 
 using zorvek::Summary;
 using Clock = std::chrono::steady_clock;
-
-double msOf(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 void printRow(const char* name, const Summary& s, const char* note = "")
 {
@@ -49,9 +47,7 @@ const char* verdict(bool met)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    zorvek::ChooseEventDispatcher();
+    zorvek::PrepareBenchProcess();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -61,7 +57,15 @@ int main(int argc, char** argv)
     const QCommandLineOption serversOption(QStringLiteral("servers"),
                                            QStringLiteral("Servers (default 255)."), QStringLiteral("N"),
                                            QStringLiteral("255"));
-    parser.addOptions({roundsOption, serversOption});
+    const QCommandLineOption windowsOption(
+        QStringLiteral("windows-child"),
+        QStringLiteral("bench_window_child.exe of the Windows build: also refresh it under Wine, beside the "
+                       "Linux build's bench_window_child, in every round."),
+        QStringLiteral("EXE"));
+    const QCommandLineOption wineOption(QStringLiteral("wine"),
+                                        QStringLiteral("The wine command (default wine)."),
+                                        QStringLiteral("PROGRAM"), QStringLiteral("wine"));
+    parser.addOptions({roundsOption, serversOption, windowsOption, wineOption});
     parser.process(app);
     const int rounds = std::max(1, parser.value(roundsOption).toInt());
     const int count = std::clamp(parser.value(serversOption).toInt(), 1, 255);
@@ -90,6 +94,28 @@ int main(int argc, char** argv)
         return 1;
     }
     zorvek::frmMain& window = bench.window();
+
+    // The same window in processes of their own: the Linux build and the Windows build under
+    // Wine, each refreshed once in every round after the window above.
+    std::vector<std::unique_ptr<zorvek::WindowChild>> children;
+    if (parser.isSet(windowsOption)) {
+        children.push_back(std::make_unique<zorvek::WindowChild>(QStringLiteral("Linux build")));
+        children.push_back(std::make_unique<zorvek::WindowChild>(QStringLiteral("Windows build under Wine")));
+        const bool started =
+            children[0]->start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_window_child"),
+                               {}, servers.listHost(), count, 10000) &&
+            children[1]->start(parser.value(wineOption), {parser.value(windowsOption)}, servers.listHost(),
+                               count, 120000);
+        if (!started) {
+            for (const auto& child : children)
+                if (!child->errorString().isEmpty())
+                    std::fprintf(stderr, "bench_refresh: the %s child: %s\n", qPrintable(child->name()),
+                                 qPrintable(child->errorString()));
+            return 1;
+        }
+    }
+    std::vector<std::vector<double>> childMs(children.size());
+    std::vector<int> childShort(children.size(), 0);
 
     const double loadBefore = zorvek::LoadAverage();
     std::vector<double> windowMs, sendMs, handledMs, plainMs, defaultsMs, tunedMs, spawnMs;
@@ -123,23 +149,29 @@ int main(int argc, char** argv)
             }
         }
 
-        QTest::qWait(20); // whatever the previous steps left in the event loop runs now
         if (round == 1)
             bench.clearHandlerTimes();
-        bench.beginRound();
-        const Clock::time_point start = Clock::now();
-        window.SendQuery();
-        const Clock::time_point sent = Clock::now();
-        const bool complete = bench.waitForRound(5000);
+        const zorvek::BenchWindow::Round r = bench.refresh(5000);
         if (counted) {
-            windowShort += !complete;
-            unpainted += complete && !bench.paintedAfterLast();
-            if (complete) {
-                windowMs.push_back(msOf(bench.painted() - start));
-                handledMs.push_back(msOf(bench.lastHandled() - start));
+            windowShort += !r.complete;
+            unpainted += r.complete && !r.paintedAfterLast;
+            if (r.complete) {
+                windowMs.push_back(r.paintedMs);
+                handledMs.push_back(r.handledMs);
             }
-            sendMs.push_back(msOf(sent - start));
-            paints.push_back(bench.paintsThisRound());
+            sendMs.push_back(r.sendMs);
+            paints.push_back(r.paints);
+        }
+
+        for (std::size_t k = 0; k < children.size(); ++k) {
+            if (round == 1)
+                children[k]->clearHandlerTimes();
+            const zorvek::WindowChild::Round r = children[k]->round();
+            if (counted) {
+                childShort[k] += !r.complete;
+                if (r.complete)
+                    childMs[k].push_back(r.paintedMs);
+            }
         }
     }
 
@@ -195,6 +227,22 @@ int main(int argc, char** argv)
                     a.min / bDefaults.min, verdict(a.median <= 0.5 * bDefaults.median));
     }
     std::printf("  (a)/(c)          %6.2fx  %6.2fx\n", a.median / c.median, a.min / c.min);
+    if (!children.empty()) {
+        std::printf(
+            "The window in a child process of its own, driven round by round (milliseconds, SendQuery "
+            "start -> all replies handled+painted)\n");
+        std::vector<zorvek::Summary> refresh;
+        for (std::size_t k = 0; k < children.size(); ++k) {
+            refresh.push_back(zorvek::Summarize(childMs[k]));
+            const zorvek::Summary handler = children[k]->finish();
+            std::snprintf(note, sizeof note, "short rounds %d; one reply p50 %.1f us, p99 %.1f us",
+                          childShort[k], handler.median, handler.p99);
+            const std::string name = (k == 0 ? "(d) " : "(e) ") + children[k]->name().toStdString();
+            printRow(name.c_str(), refresh.back(), note);
+        }
+        std::printf("  (e)/(d) Wine over Linux %6.2fx  %6.2fx   (median / median; min / min)\n",
+                    refresh[1].median / refresh[0].median, refresh[1].min / refresh[0].min);
+    }
     std::printf("One reply handled (sockCOD_DataArrival: parse, row, column sizing) at %d rows, %d replies\n",
                 count, reply.count);
     std::printf("  median %.1f us, p90 %.1f us, p99 %.1f us, max %.1f us   target < 50 us (p99): %s\n",

@@ -12,9 +12,9 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 
+#include "BenchProcess.h"
 #include "DelayingProxy.h"
 #include "ServerFarm.h"
-#include "common/EventDispatcher.h"
 #include "private-network/ScriptedDnsServer.h"
 #include "sample-host/ListHost.h"
 
@@ -40,9 +40,7 @@ bool resolverIsOurs()
 int main(int argc, char** argv)
 {
     // The list host draws its poster, which needs fonts but no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    zorvek::ChooseEventDispatcher();
+    zorvek::PrepareBenchProcess();
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release in a build folder of their own and runs them:
-# the refresh of 255 servers beside quakestat and a plain-socket floor, the load on the
-# window, then start-up beside an empty window, offscreen and on an X server (Xvfb).
-# Arguments go to bench_refresh (e.g. --rounds 30).
+# the refresh of 255 servers beside quakestat, a plain-socket floor and the Windows build
+# under Wine, the load on the window, then start-up beside an empty window, offscreen and on
+# an X server (Xvfb). Arguments go to bench_refresh (e.g. --rounds 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -17,6 +17,18 @@ cmake --build "$BUILD" --target bench_servers bench_refresh bench_load bench_sta
 NICE=()
 if [ "$(id -u)" -eq 0 ]; then NICE=(nice -n -10); fi
 
+# The window's refresh child built for Windows (MinGW, the Qt for Windows of the cache, built
+# first when it is missing) runs under Wine in a prefix of its own, beside the Linux build's.
+repo="$PWD"
+build="$(realpath -m "${BUILD_WINDOWS_BENCH:-build-windows-bench}")"
+source scripts/windows-common.sh
+qt="$(windows_qt)"
+windows_configure "$qt"
+cmake --build "$build" --target bench_window_child
+rm -rf "$build/wineprefix" "$build/wineprefix-fonts"
+windows_prefix "$build/wineprefix" "$qt"
+trap windows_stop_prefix EXIT
+
 export QT_QPA_PLATFORM=offscreen
 # A benchmark that reports a failed run does not keep the others from printing theirs.
 status=0
@@ -24,7 +36,7 @@ run() {
     echo
     "${NICE[@]}" "$@" || { status=$?; echo "$(basename "$1") failed (status $status)"; }
 }
-run "$BUILD/bench/bench_refresh" "$@"
+run "$BUILD/bench/bench_refresh" --windows-child "$build/bench/bench_window_child.exe" --wine "$wine_cmd" "$@"
 run "$BUILD/bench/bench_load"
 run "$BUILD/bench/bench_startup" --breakdown
 # Start-up once more as on a desktop: the children draw on an X server (Xvfb) through xcb.
