@@ -11,7 +11,8 @@
 # The first run installs the packages into the root with apt (the project's install step).
 #
 # Usage: scripts/test-debian13.sh     (as root: debootstrap, chroot and mounts need it)
-# BUILD_DEBIAN13: the build folder inside the checkout (default build-debian13).
+# BUILD_DEBIAN13: the build folder inside the checkout (default build-debian13); BUILD: the
+# Debian 12 build whose package is installed too (default build).
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$repo"
@@ -90,9 +91,9 @@ install_and_start() {
 # The package made here for Debian 13, and the one made on Debian 12 (the t64 libraries
 # provide the old names).
 install_and_start "${deb13[0]}"
-deb12=("$repo"/build/package/zorvek_*~deb12*.deb)
+deb12=("$repo/${BUILD:-build}"/package/zorvek_*~deb12*.deb)
 [ -f "${deb12[0]}" ] || {
-    echo "test-debian13: no Debian 12 package in build/package (scripts/test.sh makes it): its install is not tried" >&2
+    echo "test-debian13: no Debian 12 package in ${BUILD:-build}/package (scripts/test.sh makes it): its install is not tried" >&2
     exit 1
 }
 install_and_start "${deb12[0]}"
