@@ -7,7 +7,8 @@
 # own install step, the build, every native test and the package test), which makes the .deb
 # for Debian 13. Then that .deb and the one made on Debian 12 (scripts/package.sh --demo)
 # are each installed into a copy of the root with apt and started there against the sample
-# host.
+# host, and the Debian 12 one also into a copy of a Debian 12 root (made the same way, with
+# no more than the Qt libraries and a font).
 # The first run installs the packages into the root with apt (the project's install step).
 #
 # Usage: scripts/test-debian13.sh     (as root: debootstrap, chroot and mounts need it)
@@ -23,26 +24,30 @@ started=$SECONDS
 log() { printf '== %s (%ds)\n' "$*" "$((SECONDS - started))" >&2; }
 [ "$(id -u)" -eq 0 ] || { echo "test-debian13: needs root (debootstrap, chroot)" >&2; exit 2; }
 
-release=trixie
 archive="$(machine_archive)"
 [ -n "$archive" ] || { echo "test-debian13: no archive in the machine's apt sources" >&2; exit 1; }
-# The root is made bare; the project's own install step (scripts/ensure-packages.sh, which
-# scripts/test-native.sh runs first) installs the packages with apt inside it, and they stay
-# there. debootstrap's own resolver can't install them: it knows no virtual packages.
-packages=("${BUILD_PACKAGES[@]}" "${NATIVE_TEST_PACKAGES[@]}")
-key="$(printf '%s\n' "$release" "${packages[@]}" | sort | sha256sum | cut -c1-12)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/zorvek"
-root="$cache/debian13-$key"
 build="${BUILD_DEBIAN13:-build-debian13}"
 
-if [ ! -f "$root/.zorvek-root-complete" ]; then
-    log "making a Debian 13 root in $root from $archive"
-    rm -rf "$cache"/debian13-*
-    mkdir -p "$root"
-    debootstrap --variant=minbase "$release" "$root" "$archive" >"$cache/debootstrap.log" 2>&1 ||
-        { tail -30 "$cache/debootstrap.log" >&2; exit 1; }
-    touch "$root/.zorvek-root-complete"
-fi
+# A bare root of a release (debootstrap, minbase) in $cache/NAME-KEY, made once and kept while
+# its key stays the same; any other root of that name goes. The function's further arguments
+# run inside the new root (in_root, below) before it counts as complete. Prints its path.
+make_root() {
+    local name="$1" release="$2" key="$3" root
+    shift 3
+    root="$cache/$name-$key"
+    if [ ! -f "$root/.zorvek-root-complete" ]; then
+        log "making a $release root in $root from $archive"
+        rm -rf "$cache/$name"-*
+        mkdir -p "$root"
+        debootstrap --variant=minbase "$release" "$root" "$archive" >"$cache/$name-debootstrap.log" 2>&1 ||
+            { tail -30 "$cache/$name-debootstrap.log" >&2; exit 1; }
+        [ $# -eq 0 ] || in_root "$root" "$@" >"$cache/$name-packages.log" 2>&1 ||
+            { tail -30 "$cache/$name-packages.log" >&2; exit 1; }
+        touch "$root/.zorvek-root-complete"
+    fi
+    echo "$root"
+}
 
 # Runs a command in the root, in mount and PID namespaces of its own: the root is bound onto
 # itself (so that / is a mount point there, which the tests' private namespaces need to make
@@ -65,22 +70,28 @@ in_root() {
     ' bash "$target" "$repo" "$@"
 }
 
+# The Debian 13 root is made bare; the project's own install step (scripts/ensure-packages.sh,
+# which scripts/test-native.sh runs first) installs the packages with apt inside it, and they
+# stay there. debootstrap's own resolver can't install them: it knows no virtual packages.
+packages=("${BUILD_PACKAGES[@]}" "${NATIVE_TEST_PACKAGES[@]}")
+root="$(make_root debian13 trixie "$(printf '%s\n' trixie "${packages[@]}" | sort | sha256sum | cut -c1-12)")"
+
 log "the native suite and the package test on Debian 13 ($build)"
 in_root "$root" bash -c "cd '$repo' && BUILD='$build' scripts/test-native.sh"
 deb13=("$repo/$build"/package/zorvek_*~deb13*.deb)
 [ -f "${deb13[0]}" ] || { echo "test-debian13: no .deb for Debian 13 in $build/package" >&2; exit 1; }
 log "made ${deb13[0]}"
 
-# A package installed with apt into a copy of the root (thrown away afterwards) and started
-# there against the sample host: the program showed the info window and, for the server it
-# selected, the map picture of the reply that filled its row.
+# A package installed with apt into a copy of a root (thrown away afterwards) and started
+# there against the sample host of a build of that release: the program showed the info
+# window and, for the server it selected, the map picture of the reply that filled its row.
 install_and_start() {
-    local deb="$1" scratch
-    log "installing $deb on Debian 13"
-    scratch="$(mktemp -d "$cache/debian13-install.XXXXXX")"
-    cp -a "$root" "$scratch/root"
+    local deb="$1" release_root="$2" release_build="$3" scratch
+    log "installing $deb into $release_root"
+    scratch="$(mktemp -d "$cache/install.XXXXXX")"
+    cp -a "$release_root" "$scratch/root"
     in_root "$scratch/root" bash -c "cd '$repo' && apt-get install -y --no-install-recommends '$deb' >/dev/null &&
-        BUILD='$build' scripts/test-package.sh --run-program / /tmp" | tee "$scratch/probe.log" || true
+        BUILD='$release_build' scripts/test-package.sh --run-program / /tmp" | tee "$scratch/probe.log" || true
     local shown=0
     grep -qxF "probe: dialog: Zorvek - info" "$scratch/probe.log" &&
         grep -q "^probe: levelshot: .*/codwaw/[^/]*\.jpg$" "$scratch/probe.log" && shown=1
@@ -89,12 +100,17 @@ install_and_start() {
 }
 
 # The package made here for Debian 13, and the one made on Debian 12 (the t64 libraries
-# provide the old names).
-install_and_start "${deb13[0]}"
+# provide the old names); the Debian 12 one also into a Debian 12 root that holds no more
+# than the libraries it needs, as a user's system might.
+install_and_start "${deb13[0]}" "$root" "$build"
 deb12=("$repo/${BUILD:-build}"/package/zorvek_*~deb12*.deb)
 [ -f "${deb12[0]}" ] || {
     echo "test-debian13: no Debian 12 package in ${BUILD:-build}/package (scripts/test.sh makes it): its install is not tried" >&2
     exit 1
 }
-install_and_start "${deb12[0]}"
+install_and_start "${deb12[0]}" "$root" "$build"
+runtime=(libqt6widgets6 libqt6network6 fonts-dejavu-core)
+bookworm="$(make_root debian12 bookworm "$(printf '%s\n' bookworm "${runtime[@]}" | sort | sha256sum | cut -c1-12)" \
+    bash -c "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${runtime[*]}")"
+install_and_start "${deb12[0]}" "$bookworm" "${BUILD:-build}"
 log "Debian 13 passed"
