@@ -13,7 +13,7 @@
 
 namespace zorvek {
 
-BenchWindow::BenchWindow() : m_counted(256, false), m_replies(256) {}
+BenchWindow::BenchWindow() : m_counted(256, false) {}
 
 BenchWindow::~BenchWindow() = default;
 
@@ -103,7 +103,6 @@ void BenchWindow::handle(int slot, const QByteArray& datagram)
         !m_window->serverTable()[slot].Replied)
         return;
     m_counted[static_cast<std::size_t>(slot)] = true;
-    m_replies[static_cast<std::size_t>(slot)] = datagram;
     if (++m_replied != m_expected)
         return;
     m_lastHandled = end;

@@ -50,19 +50,10 @@ public:
     // window painted after the last one) or the time is up. True when all came.
     bool waitForRound(int timeoutMs);
     int repliedThisRound() const { return m_replied; }
-    // When the last expected reply was handled, and when the window had painted after it.
-    Clock::time_point lastHandled() const { return m_lastHandled; }
-    Clock::time_point painted() const { return m_painted; }
-    // Paint events of the server list during this round.
-    int paintsThisRound() const { return m_paints; }
-    // Whether the server list painted in the event loop run after the last reply.
-    bool paintedAfterLast() const { return m_paintedAfterLast; }
 
     // Microseconds of each handler call since the last clearHandlerTimes.
     const std::vector<double>& handlerMicros() const { return m_handlerMicros; }
     void clearHandlerTimes() { m_handlerMicros.clear(); }
-    // The replies as they arrived, by slot (1..255), from the latest round.
-    const std::vector<QByteArray>& replies() const { return m_replies; }
 
 signals:
     void roundComplete();
@@ -81,7 +72,6 @@ private:
     bool m_complete = false;
     bool m_paintedAfterLast = false;
     std::vector<bool> m_counted;
-    std::vector<QByteArray> m_replies;
     std::vector<double> m_handlerMicros;
     Clock::time_point m_lastHandled;
     Clock::time_point m_painted;

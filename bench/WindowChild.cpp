@@ -35,15 +35,12 @@ WindowChild::Round WindowChild::round()
 {
     Round result;
     m_process.write("round\n");
-    // "round COMPLETE PAINTED_MS HANDLED_MS SEND_MS"
+    // "round COMPLETE PAINTED_MS"
     const QStringList words = readLine(10000).split(QLatin1Char(' '));
-    if (words.size() != 5 || words[0] != QLatin1String("round"))
+    if (words.size() != 3 || words[0] != QLatin1String("round"))
         return result;
-    result.answered = true;
     result.complete = words[1] == QLatin1String("1");
     result.paintedMs = words[2].toDouble();
-    result.handledMs = words[3].toDouble();
-    result.sendMs = words[4].toDouble();
     return result;
 }
 

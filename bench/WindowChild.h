@@ -15,11 +15,8 @@ class WindowChild
 public:
     struct Round
     {
-        bool answered = false; // the child answered the round at all
-        bool complete = false;
+        bool complete = false; // the child answered, with every reply of the round
         double paintedMs = 0;
-        double handledMs = 0;
-        double sendMs = 0;
     };
 
     explicit WindowChild(QString name) : m_name(std::move(name)) {}

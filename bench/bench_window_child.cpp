@@ -4,7 +4,8 @@
 //
 // Standard input: "round" times one refresh, "clear" forgets the reply handler's times so
 // far, anything else (or the end) ends the child. Standard output: "ready" once the first
-// refresh had every reply; "round COMPLETE PAINTED_MS HANDLED_MS SEND_MS" for each round;
+// refresh had every reply; "round COMPLETE PAINTED_MS" for each round (1 when every reply
+// came; from the start of SendQuery to the paint after the last reply);
 // "handler COUNT MEDIAN_US P99_US MAX_US" at the end.
 #include <cstdio>
 #include <iostream>
@@ -52,7 +53,7 @@ int main(int argc, char** argv)
         if (line != "round")
             break;
         const zorvek::BenchWindow::Round r = bench.refresh(5000);
-        std::printf("round %d %.3f %.3f %.3f\n", r.complete ? 1 : 0, r.paintedMs, r.handledMs, r.sendMs);
+        std::printf("round %d %.3f\n", r.complete ? 1 : 0, r.paintedMs);
         std::fflush(stdout);
     }
     const zorvek::Summary handler = zorvek::Summarize(bench.handlerMicros());

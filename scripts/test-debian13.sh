@@ -30,11 +30,14 @@ cache="${XDG_CACHE_HOME:-$HOME/.cache}/zorvek"
 build="${BUILD_DEBIAN13:-build-debian13}"
 
 # A bare root of a release (debootstrap, minbase) in $cache/NAME-KEY, made once and kept while
-# its key stays the same; any other root of that name goes. The function's further arguments
-# run inside the new root (in_root, below) before it counts as complete. Prints its path.
+# its key (the release and the packages it is made for) stays the same; any other root of that
+# name goes. The function's further arguments run inside the new root (in_root, below) before
+# it counts as complete. Prints its path.
 make_root() {
-    local name="$1" release="$2" key="$3" root
+    local name="$1" release="$2" key root
+    local -n for_packages="$3"
     shift 3
+    key="$(printf '%s\n' "$release" "${for_packages[@]}" | sort | sha256sum | cut -c1-12)"
     root="$cache/$name-$key"
     if [ ! -f "$root/.zorvek-root-complete" ]; then
         log "making a $release root in $root from $archive"
@@ -74,7 +77,7 @@ in_root() {
 # which scripts/test-native.sh runs first) installs the packages with apt inside it, and they
 # stay there. debootstrap's own resolver can't install them: it knows no virtual packages.
 packages=("${BUILD_PACKAGES[@]}" "${NATIVE_TEST_PACKAGES[@]}")
-root="$(make_root debian13 trixie "$(printf '%s\n' trixie "${packages[@]}" | sort | sha256sum | cut -c1-12)")"
+root="$(make_root debian13 trixie packages)"
 
 log "the native suite and the package test on Debian 13 ($build)"
 in_root "$root" bash -c "cd '$repo' && BUILD='$build' scripts/test-native.sh"
@@ -110,7 +113,7 @@ deb12=("$repo/${BUILD:-build}"/package/zorvek_*~deb12*.deb)
 }
 install_and_start "${deb12[0]}" "$root" "$build"
 runtime=(libqt6widgets6 libqt6network6 fonts-dejavu-core)
-bookworm="$(make_root debian12 bookworm "$(printf '%s\n' bookworm "${runtime[@]}" | sort | sha256sum | cut -c1-12)" \
+bookworm="$(make_root debian12 bookworm runtime \
     bash -c "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${runtime[*]}")"
 install_and_start "${deb12[0]}" "$bookworm" "${BUILD:-build}"
 log "Debian 13 passed"

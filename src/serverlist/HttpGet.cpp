@@ -19,6 +19,12 @@ bool IsRedirect(int status)
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// A URL that can be asked for at all: a scheme and a host.
+bool IsRequestable(const QUrl& url)
+{
+    return url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty();
+}
+
 } // namespace
 
 struct HttpGet::Download
@@ -81,7 +87,7 @@ HttpGet::Download& HttpGet::start(const QString& url, qint64 maxBytes)
     ++m_started;
 
     const QUrl target(url);
-    if (!target.isValid() || target.scheme().isEmpty() || target.host().isEmpty()) {
+    if (!IsRequestable(target)) {
         finish(download, false);
         return download;
     }
@@ -114,9 +120,10 @@ void HttpGet::send(Download& download, const QUrl& target)
         if (!followRedirect(download))
             finish(download, true);
     });
-    // A body over the limit is dropped as soon as its size shows, not after it arrived.
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, &download](qint64 received, qint64 total) {
-        if (received > download.maxBytes || total > download.maxBytes)
+    // A body announced over the limit (its length) is dropped before it comes; one without a
+    // length, when what was taken out of it passes the limit (below).
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, &download](qint64, qint64 total) {
+        if (total > download.maxBytes)
             finish(download, false);
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, &download] {
@@ -140,8 +147,7 @@ bool HttpGet::followRedirect(Download& download)
     // As Qt's own policy of no less safe redirects: to http or https, never from https back
     // to http, at most five hops. A redirect that is not followed gives nothing.
     const QString scheme = target.scheme();
-    const bool followed = download.redirects < kMaxRedirects && target.isValid() &&
-                          !target.host().isEmpty() &&
+    const bool followed = download.redirects < kMaxRedirects && IsRequestable(target) &&
                           (scheme == QLatin1String("https") ||
                            (scheme == QLatin1String("http") && from.scheme() != QLatin1String("https")));
     if (!followed) {

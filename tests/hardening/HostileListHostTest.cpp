@@ -144,7 +144,7 @@ TEST_P(EndlessDownloadTest, IsGivenUpAtTheCapAndItsConnectionClosed)
     EXPECT_LT(clock.elapsed(), kTimeoutMs / 2) << "given up at the time-out, not at the cap";
     ASSERT_TRUE(QTest::qWaitFor([&endless] { return endless.closed == 1; }, 5000))
         << "the connection stays open";
-    // What the server could write: the cap, the reply's small margin and the sockets' buffers.
+    // What the server could write: the cap, the reply's read buffer and the sockets' buffers.
     EXPECT_LT(endless.written, 16LL * 1024 * 1024);
 }
 
