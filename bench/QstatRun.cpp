@@ -39,6 +39,37 @@ double LoadAverage()
     return load;
 }
 
+TimedRun RunTimed(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& outputFile)
+{
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    TimedRun result;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    int status = 0;
+    if (spawned == 0)
+        ::waitpid(pid, &status, 0);
+    result.micros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned == 0)
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
 QstatRun::QstatRun(std::string hostsFile, std::vector<std::string> extraArguments, std::string outputFile)
     : m_hostsFile(std::move(hostsFile)), m_extraArguments(std::move(extraArguments)),
       m_outputFile(std::move(outputFile))
@@ -52,33 +83,15 @@ bool QstatRun::available()
 
 QstatRun::Result QstatRun::run() const
 {
-    std::vector<std::string> words{"quakestat", "-default", "cod4s", "-P", "-R"};
-    words.insert(words.end(), m_extraArguments.begin(), m_extraArguments.end());
-    words.insert(words.end(), {"-f", m_hostsFile});
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_outputFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-
+    std::vector<std::string> arguments{"-default", "cod4s", "-P", "-R"};
+    arguments.insert(arguments.end(), m_extraArguments.begin(), m_extraArguments.end());
+    arguments.insert(arguments.end(), {"-f", m_hostsFile});
+    const TimedRun timed = RunTimed(kQuakestat, arguments, m_outputFile);
     Result result;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, kQuakestat, &actions, nullptr, argv.data(), environ);
-    int status = 0;
-    if (spawned == 0)
-        ::waitpid(pid, &status, 0);
-    result.micros =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    result.micros = timed.micros;
+    result.exitCode = timed.exitCode;
+    if (timed.exitCode < 0)
         return result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 
     // A server that answered has a line of its own (rules and players follow indented)
     // naming its map; one that did not says "no response".

@@ -31,6 +31,16 @@ private:
     std::string m_outputFile;
 };
 
+// One whole-process run of a program, its standard output into outputFile (standard error
+// dropped): wall time from the spawn to its end, and its exit code (-1: did not run or end).
+struct TimedRun
+{
+    double micros = 0;
+    int exitCode = -1;
+};
+TimedRun RunTimed(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& outputFile);
+
 // Wall time of starting /bin/true and waiting for it: what any whole-process figure
 // pays before its program does anything.
 double ProcessStartMicros();

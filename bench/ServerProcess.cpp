@@ -24,7 +24,7 @@ bool ServerProcess::start(const QStringList& arguments)
         m_error = QStringLiteral("bench_servers did not start: ") + m_process.errorString();
         return false;
     }
-    // "ready 127.0.0.1:PORT BYTES"
+    // "ready 127.0.0.1:PORT BYTES MASTERPORT"
     const QDeadlineTimer deadline(10000);
     while (!m_process.canReadLine()) {
         if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
@@ -40,6 +40,7 @@ bool ServerProcess::start(const QStringList& arguments)
     }
     m_listHost = words[1];
     m_replyBytes = words[2].toInt();
+    m_masterPort = static_cast<quint16>(words.value(3).toUInt());
     return true;
 }
 

@@ -32,6 +32,8 @@ public:
     QString hostsFile() const;
     std::vector<std::uint16_t> ports() const;
     int replyBytes() const { return m_replyBytes; }
+    // The port of the master server on 127.0.0.1 (started with --master), else 0.
+    quint16 masterPort() const { return m_masterPort; }
 
 private:
     QProcess m_process;
@@ -39,6 +41,7 @@ private:
     QString m_error;
     QString m_listHost;
     int m_replyBytes = 0;
+    quint16 m_masterPort = 0;
 };
 
 } // namespace zorvek

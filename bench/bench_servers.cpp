@@ -1,6 +1,7 @@
 // The benchmarks' server process: the list host and N emulated CoD4 servers, kept out
-// of the measured process. Prints "ready HOST:PORT" (the list host) once serving and
-// stops when its standard input closes.
+// of the measured process, and with --master a CoD4 master listing them. Prints "ready
+// HOST:PORT BYTES MASTERPORT" (the list host; 0 without a master) once serving and stops
+// when its standard input closes.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "DelayingProxy.h"
 #include "ServerFarm.h"
 #include "private-network/ScriptedDnsServer.h"
+#include "sample-host/EmulatedMaster.h"
 #include "sample-host/ListHost.h"
 
 namespace {
@@ -44,9 +46,9 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption serversOption(QStringLiteral("servers"),
-                                           QStringLiteral("Emulated CoD4 servers (1..255)."),
-                                           QStringLiteral("N"), QStringLiteral("255"));
+    const QCommandLineOption serversOption(
+        QStringLiteral("servers"), QStringLiteral("Emulated CoD4 servers (1..255; 1..5000 with --master)."),
+        QStringLiteral("N"), QStringLiteral("255"));
     const QCommandLineOption bytesOption(QStringLiteral("reply-bytes"),
                                          QStringLiteral("Status replies of exactly N bytes (0: as built)."),
                                          QStringLiteral("N"), QStringLiteral("0"));
@@ -69,12 +71,17 @@ int main(int argc, char** argv)
     const QCommandLineOption dnsDelayOption(QStringLiteral("dns-delay-ms"),
                                             QStringLiteral("The DNS server answers this late."),
                                             QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption masterOption(
+        QStringLiteral("master"), QStringLiteral("A CoD4 master server on loopback that lists every server; "
+                                                 "its port follows the ready line's."));
     parser.addOptions({serversOption, bytesOption, burstOption, hostsOption, gameOption, delayOption,
-                       namedOption, dnsDelayOption});
+                       namedOption, dnsDelayOption, masterOption});
     parser.process(app);
 
     zorvek::ServerFarm::Options options;
-    options.servers = std::clamp(parser.value(serversOption).toInt(), 1, 255);
+    // A list holds 255 servers; a master lists as many as it has.
+    options.servers =
+        std::clamp(parser.value(serversOption).toInt(), 1, parser.isSet(masterOption) ? 5000 : 255);
     options.replyBytes = std::max(0, parser.value(bytesOption).toInt());
     options.burst = parser.isSet(burstOption);
     zorvek::ServerFarm farm(options);
@@ -106,11 +113,13 @@ int main(int argc, char** argv)
     int n = 0;
     for (const std::uint16_t port : farm.ports()) {
         ++n;
+        hosts += "127.0.0.1:" + QByteArray::number(port) + '\n';
+        if (n > 255)
+            continue;
         list += "Bench " + QByteArray::number(n) + " | " +
                 farm.profiles()[static_cast<std::size_t>(n - 1)].gameType + ';' +
                 (n <= named ? serverName(n) : QByteArray("127.0.0.1")) + ';' + QByteArray::number(port) +
                 ";EXE:;\r\n";
-        hosts += "127.0.0.1:" + QByteArray::number(port) + '\n';
     }
     zorvek::ListHost host;
     for (int game = 1; game <= 5; ++game)
@@ -151,7 +160,20 @@ int main(int argc, char** argv)
         }
     });
 
-    std::printf("ready %s %d\n", qPrintable(listHost), static_cast<int>(farm.statusReply(0).size()));
+    zorvek::EmulatedMaster master;
+    if (parser.isSet(masterOption)) {
+        QList<zorvek::MasterEntry> entries;
+        for (const std::uint16_t port : farm.ports())
+            entries.append({0x7F000001u, port});
+        master.setEntries(entries);
+        if (!master.start()) {
+            std::fprintf(stderr, "bench_servers: the master cannot bind a port\n");
+            return 1;
+        }
+    }
+
+    std::printf("ready %s %d %u\n", qPrintable(listHost), static_cast<int>(farm.statusReply(0).size()),
+                static_cast<unsigned>(master.port()));
     std::fflush(stdout);
     return app.exec();
 }

@@ -32,7 +32,13 @@ if [ "${1:-}" = "--run-program" ]; then
         QT_QPA_GENERIC_PLUGINS=zorvekprobe ZORVEK_PROBE_PICTURES="$pictures/codwaw" \
         ZORVEK_PROBE_POSTER="$pictures/infoposter.jpg" \
         timeout 60 "$root/usr/bin/zorvek"
-    exit
+    # The list host operator's tool from the same package, against the same host and masters.
+    env -i PATH=/usr/bin:/bin HOME="$scratch/home" timeout 60 "$root/usr/bin/zorvek-lists" check \
+        http://127.0.0.1:8780 >"$scratch/lists-check.log" 2>&1 && echo "probe: zorvek-lists check: passed"
+    env -i PATH=/usr/bin:/bin HOME="$scratch/home" timeout 60 "$root/usr/bin/zorvek-lists" discover cod4 \
+        --master 127.0.0.1:8782 --wait 1 >"$scratch/lists-discover.log" 2>/dev/null &&
+        echo "probe: zorvek-lists discover: $(grep -c ';EXE:;$' "$scratch/lists-discover.log") servers"
+    exit 0
 fi
 
 fail() {
@@ -62,7 +68,8 @@ desktop=("$root"/usr/share/applications/*.desktop)
 [ ${#desktop[@]} -eq 1 ] && [ -f "${desktop[0]}" ] || fail "not one desktop entry: ${desktop[*]}"
 id=$(basename "${desktop[0]}" .desktop)
 metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
-for file in usr/bin/zorvek usr/share/man/man1/zorvek.1.gz "usr/share/metainfo/$id.metainfo.xml" \
+for file in usr/bin/zorvek usr/share/man/man1/zorvek.1.gz usr/bin/zorvek-lists usr/share/man/man1/zorvek-lists.1.gz \
+    usr/share/doc/zorvek/list-host.md "usr/share/metainfo/$id.metainfo.xml" \
     "usr/share/icons/hicolor/scalable/apps/$id.svg" usr/share/doc/zorvek/copyright; do
     [ -f "$root/$file" ] || fail "missing $file"
 done
@@ -112,6 +119,9 @@ probe "desktop file name: $id"
 probe "application name: $(sed -n 's/^StartupWMClass=//p' "${desktop[0]}")"
 probe "icon sizes: 16 32 48 64 128 256"
 [ "$(grep -c '^probe: dialog:' "$scratch/probe.log")" -eq 1 ] || fail "a message box showed"
+probe "zorvek-lists check: passed"
+grep -qx "probe: zorvek-lists discover: [1-9][0-9]* servers" "$scratch/probe.log" ||
+    fail "the installed zorvek-lists found no server through the sample host's CoD4 master"
 [ ! -e "$root/usr/share/zorvek/levelshots/infoposter.jpg" ] || fail "the poster file outlived the program"
 [ -z "$(ls -A "$scratch/runtime")" ] || fail "the program left files in its runtime folder"
 echo "package test passed"

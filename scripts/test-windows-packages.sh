@@ -77,7 +77,7 @@ imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
 # an import that is not beside it must be a system library (or one of Windows' API sets).
 zip_holds_what_the_program_loads() {
     local -A needed=()
-    local queue=("$top/zorvek.exe" "$top/platforms/qwindows.dll" "$top/styles/qwindowsvistastyle.dll"
+    local queue=("$top/zorvek.exe" "$top/zorvek-lists.exe" "$top/platforms/qwindows.dll" "$top/styles/qwindowsvistastyle.dll"
         "$top/imageformats/qjpeg.dll")
     local file dll found ok=0
     while [ ${#queue[@]} -gt 0 ]; do
@@ -108,7 +108,7 @@ zip_holds_what_the_program_loads() {
     [ "$(cd "$top" && find . -type d | wc -l)" -eq 10 ] || { echo "other folders: $(cd "$top" && find . -type d)"; ok=1; }
     return $ok
 }
-check "the zip holds zorvek.exe, what it loads, the licences and the levelshots folders" zip_holds_what_the_program_loads
+check "the zip holds zorvek.exe, zorvek-lists.exe, what they load, the licences and the levelshots folders" zip_holds_what_the_program_loads
 (cd "$top" && find . -type f -printf '%s %P\n' | sort -k2)
 
 # --- The program unpacked and installed, against the sample host -------------------------------
@@ -138,11 +138,21 @@ check "the unpacked zorvek.exe fills a row from a server's reply" \
     runs_against_the_sample_host "$WINEPREFIX/drive_c/portable/$(basename "$top")/zorvek.exe" \
     "$WINEPREFIX/drive_c/portable/$(basename "$top")/levelshots"
 
+# The list host operator's tool of the zip, a console program, against the same host.
+lists_check_the_sample_host() {
+    local log="$scratch/lists-check.log"
+    timeout 90 "$wine_cmd" "$1" check http://127.0.0.1:8780 >"$log" 2>&1 || { cat "$log"; return 1; }
+    grep -q "^== http://127.0.0.1:8780/zorvek/zorvek_listservers_cod4.txt (CoD4:MW)" "$log" &&
+        grep -q "^plakát stažen: " "$log"
+}
+check "the unpacked zorvek-lists.exe checks the sample host's lists" \
+    lists_check_the_sample_host "$WINEPREFIX/drive_c/portable/$(basename "$top")/zorvek-lists.exe"
+
 installed="$WINEPREFIX/drive_c/Program Files/Zorvek"
 "$wine_cmd" "$setup" /S
 installed_as_documented() {
     local ok=0
-    [ -f "$installed/zorvek.exe" ] && [ -f "$installed/Uninstall.exe" ] && [ -f "$installed/licenses/THIRD-PARTY.txt" ] || ok=1
+    [ -f "$installed/zorvek.exe" ] && [ -f "$installed/zorvek-lists.exe" ] && [ -f "$installed/Uninstall.exe" ] && [ -f "$installed/licenses/THIRD-PARTY.txt" ] || ok=1
     for game in codwaw cod4 cod1-coduo cod2; do
         [ -d "$installed/share/zorvek/levelshots/$game" ] || ok=1
     done

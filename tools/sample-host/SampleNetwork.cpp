@@ -5,6 +5,7 @@
 #include "common/GameTable.h"
 #include "common/TextCodec.h"
 #include "sample-host/EmulatedGameServer.h"
+#include "sample-host/EmulatedMaster.h"
 #include "sample-host/ListHost.h"
 #include "sample-host/SampleContent.h"
 
@@ -192,7 +193,34 @@ bool SampleNetwork::start(quint16 httpPort, int extraCod4Servers)
                                      (m_listHost->baseUrl() + path).toLatin1(), nullptr, false});
         m_listHost->setListText(game, listText(game));
     }
+    return startMasters(httpPort);
+}
+
+bool SampleNetwork::startMasters(quint16 httpPort)
+{
+    for (int game = 1; game <= kGameCount; ++game) {
+        auto* master = new EmulatedMaster(this);
+        const quint16 port = httpPort == 0 ? 0 : static_cast<quint16>(httpPort + game);
+        if (httpPort + game > 65535 || !master->start(port)) {
+            m_error = QStringLiteral("cannot bind the master server of game %1 on 127.0.0.1:%2")
+                          .arg(game)
+                          .arg(port);
+            return false;
+        }
+        QList<MasterEntry> listed;
+        for (const SampleEntry& entry : entries(game)) {
+            if (entry.server)
+                listed.append({0x7F000001u, entry.server->port()});
+        }
+        master->setEntries(listed);
+        m_masters.append(master);
+    }
     return true;
+}
+
+EmulatedMaster* SampleNetwork::master(int game) const
+{
+    return game >= 1 && game <= m_masters.size() ? m_masters[game - 1] : nullptr;
 }
 
 bool SampleNetwork::addServers(int game)

@@ -11,6 +11,7 @@
 namespace zorvek {
 
 class EmulatedGameServer;
+class EmulatedMaster;
 class ListHost;
 
 // One entry of a sample server list: an emulated game server or a web link.
@@ -36,7 +37,9 @@ public:
     explicit SampleNetwork(QObject* parent = nullptr);
     ~SampleNetwork() override;
 
-    // Starts the servers and the list host on 127.0.0.1:httpPort (0: a free port).
+    // Starts the servers and the list host on 127.0.0.1:httpPort (0: a free port), and a
+    // master server per game that lists the game's servers, silent ones too (on httpPort + 1
+    // for game 1 to httpPort + 5 for game 5; free ports when httpPort is 0).
     // extraCod4Servers more CoD4 servers join the CoD4 list, which holds at most 255
     // records. False (see errorString) when a port could not be bound.
     bool start(quint16 httpPort = 0, int extraCod4Servers = 0);
@@ -44,6 +47,8 @@ public:
     int extraServerCount() const { return m_extraServers; }
 
     ListHost* listHost() const { return m_listHost; }
+    // The master server of game index 1..5.
+    EmulatedMaster* master(int game) const;
     const QList<SampleEntry>& entries() const { return m_entries; }
     QList<SampleEntry> entries(int game) const;
     QByteArray listText(int game) const;
@@ -58,7 +63,10 @@ private:
     bool addExtraCod4Servers(int count);
     bool addServer(int game, const QString& listName, ServerProfile profile);
 
+    bool startMasters(quint16 httpPort);
+
     ListHost* m_listHost = nullptr;
+    QList<EmulatedMaster*> m_masters; // game index 1..5 at 0..4
     QList<SampleEntry> m_entries;
     QString m_error;
     int m_extraServers = 0;

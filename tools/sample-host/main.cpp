@@ -10,6 +10,8 @@
 #include <QSocketNotifier>
 
 #include "common/EventDispatcher.h"
+#include "common/GameTable.h"
+#include "sample-host/EmulatedMaster.h"
 #include "sample-host/ListHost.h"
 #include "sample-host/SampleNetwork.h"
 
@@ -101,6 +103,11 @@ int main(int argc, char** argv)
                      network.extraServerCount());
 
     std::printf("sample host ready on %s\n", qPrintable(network.listHost()->baseUrl()));
+    for (int game = 1; game <= zorvek::kGameCount; ++game)
+        std::printf("master server of %.*s on 127.0.0.1:%u\n",
+                    static_cast<int>(zorvek::Game(game).GameCaption.size()),
+                    zorvek::Game(game).GameCaption.data(),
+                    static_cast<unsigned>(network.master(game)->port()));
     std::fflush(stdout);
     return app.exec();
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zorvek {
+
+// Strict UTF-8 to UTF-16: nothing for bytes that are not UTF-8 (a stray or missing
+// continuation byte, an overlong form, a surrogate, a code point beyond U+10FFFF);
+// badOffset then tells where the first such byte is.
+std::optional<std::u16string> DecodeUtf8(std::string_view bytes, std::size_t* badOffset = nullptr);
+
+// UTF-16 (valid or not) to UTF-8; a lone surrogate becomes U+FFFD.
+std::string EncodeUtf8(std::u16string_view text);
+
+} // namespace zorvek
