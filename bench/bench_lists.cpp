@@ -169,11 +169,14 @@ int main(int argc, char** argv)
          -1,
          0}};
 
+    // Each round starts with another contender, so that none always comes first (after the
+    // other group, its pages cold) or always follows its own kind.
     for (int round = 0; round < rounds; ++round) {
-        for (Contender& c : discover)
-            runRound(c, output);
-        for (Contender& c : probe)
-            runRound(c, output);
+        for (std::vector<Contender>* group : {&discover, &probe}) {
+            const std::size_t n = group->size();
+            for (std::size_t i = 0; i < n; ++i)
+                runRound((*group)[(i + static_cast<std::size_t>(round)) % n], output);
+        }
     }
 
     std::printf("zorvek-lists beside quakestat, %d rounds, ms (median, min, max)\n", rounds);

@@ -467,7 +467,7 @@ int RunCheck(const QStringList& args)
             faults += reportInfo(infoUrl, http.get(infoUrl, HttpGet::kTextLimit), http);
             continue;
         }
-        const ListInput input = ReadListInput(argument, http, HttpGet::kTextLimit);
+        const ListInput input = ReadListInput(argument, HttpGet::kTextLimit, &http);
         if (!input.ok) {
             out(str(argument) + ": chyba: " + input.error + "\n");
             ++faults;
@@ -492,8 +492,7 @@ int RunProbe(const QStringList& args)
     if (IsBareListHost(argument))
         return wrongUse("probe", QStringLiteral("zadejte jeden seznam, ne celý server se seznamy"));
 
-    HttpGet http;
-    const ListInput input = ReadListInput(argument, http, HttpGet::kTextLimit);
+    const ListInput input = ReadListInput(argument, HttpGet::kTextLimit);
     if (!input.ok) {
         err("zorvek-lists probe: " + input.error + "\n");
         return 1;
@@ -642,9 +641,8 @@ int RunDiscover(const QStringList& args)
         return 2;
     std::set<std::string> excluded;
     if (read.has(QStringLiteral("--exclude"))) {
-        HttpGet http;
         for (const QString& path : read.values.at(QStringLiteral("--exclude"))) {
-            const ListInput input = ReadListInput(path, http, kSourceLimit);
+            const ListInput input = ReadListInput(path, kSourceLimit);
             if (!input.ok) {
                 err("zorvek-lists discover: --exclude: " + input.error + "\n");
                 return 1;

@@ -2,6 +2,7 @@
 // source, checks lists and live hosts as the browser reads them, probes the listed servers
 // and finds servers through the games' master servers.
 #include <cstdio>
+#include <cstdlib>
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -13,17 +14,10 @@
 #include "common/EventDispatcher.h"
 #include "lists-app/ListsCommands.h"
 
-int main(int argc, char** argv)
-{
-#ifdef Q_OS_WIN
-    SetConsoleOutputCP(CP_UTF8); // the messages are UTF-8
-#endif
-    zorvek::ChooseEventDispatcher();
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("zorvek-lists"));
+namespace {
 
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+int run(QStringList args)
+{
     if (args.isEmpty())
         return zorvek::RunHelp(true);
     const QString command = args.takeFirst();
@@ -40,4 +34,30 @@ int main(int argc, char** argv)
         return zorvek::RunHelp(false);
     std::fprintf(stderr, "zorvek-lists: neznámý příkaz „%s“\n", command.toUtf8().constData());
     return zorvek::RunHelp(true);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+#ifdef Q_OS_WIN
+    SetConsoleOutputCP(CP_UTF8); // the messages are UTF-8
+#endif
+    zorvek::ChooseEventDispatcher();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zorvek-lists"));
+
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    const int status = run(args);
+    // A command's output is out and its files are written when it returns: the process ends
+    // there, and the system frees what is left faster than a teardown of Qt's objects would
+    // (a probe's whole run is a few milliseconds). Sanitizer builds end normally, so that the
+    // leak check runs.
+    std::fflush(stdout);
+    std::fflush(stderr);
+#ifndef ZORVEK_FULL_EXIT
+    std::_Exit(status);
+#endif
+    return status;
 }

@@ -1,5 +1,7 @@
 #include "lists/ListInput.h"
 
+#include <memory>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -21,11 +23,14 @@ bool IsBareListHost(const QString& url)
            (parsed.path().isEmpty() || parsed.path() == QLatin1String("/")) && !parsed.hasQuery();
 }
 
-ListInput ReadListInput(const QString& pathOrUrl, HttpGet& http, qint64 limit)
+ListInput ReadListInput(const QString& pathOrUrl, qint64 limit, HttpGet* http)
 {
     ListInput input;
     if (IsWebAddressArgument(pathOrUrl)) {
-        const QByteArray body = http.get(pathOrUrl, limit);
+        std::unique_ptr<HttpGet> own;
+        if (!http)
+            http = (own = std::make_unique<HttpGet>()).get();
+        const QByteArray body = http->get(pathOrUrl, limit);
         input.ok = true;
         input.bytes.assign(body.constData(), static_cast<std::size_t>(body.size()));
         return input;

@@ -24,7 +24,8 @@ bool IsWebAddressArgument(const QString& argument);
 bool IsBareListHost(const QString& url);
 
 // Reads the whole file, at most `limit` bytes (a larger one is an error), or downloads the
-// address. A download that gives nothing is ok with no bytes: the browser takes it as empty.
-ListInput ReadListInput(const QString& pathOrUrl, HttpGet& http, qint64 limit);
+// address, with `http` or else a download component of its own (made only for an address). A
+// download that gives nothing is ok with no bytes: the browser takes it as empty.
+ListInput ReadListInput(const QString& pathOrUrl, qint64 limit, HttpGet* http = nullptr);
 
 } // namespace zorvek

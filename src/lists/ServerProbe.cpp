@@ -17,7 +17,7 @@ namespace {
 // The browser takes a datagram of ten bytes or fewer for no reply.
 constexpr qsizetype kShortestReply = 11;
 
-QByteArray statusQuery()
+QByteArray statusQueryBytes()
 {
     const std::string query = StatusQuery();
     return QByteArray(query.data(), static_cast<qsizetype>(query.size()));
@@ -27,7 +27,8 @@ QByteArray statusQuery()
 
 ServerProbe::ServerProbe(int waitMs, int inFlight, QObject* parent)
     : QObject(parent), m_waitMs(std::max(0, waitMs)), m_inFlight(std::clamp(inFlight, 1, kMaxInFlight)),
-      m_sockets(new StatusSockets(this)), m_lookup(new HostLookup(this)), m_timer(new QTimer(this))
+      m_query(statusQueryBytes()), m_sockets(new StatusSockets(this)), m_lookup(new HostLookup(this)),
+      m_timer(new QTimer(this))
 {
     m_sockets->createSockets();
     m_timer->setSingleShot(true);
@@ -101,7 +102,7 @@ void ServerProbe::send(Running& running, const QHostAddress& address, quint16 po
     m_slotTarget[running.slot] = running.target;
     running.sent.start();
     // A failed send is a server that does not answer: its wait runs out.
-    m_sockets->send(running.slot, address, port, statusQuery());
+    m_sockets->send(running.slot, address, port, m_query);
 }
 
 void ServerProbe::finish(std::size_t target)

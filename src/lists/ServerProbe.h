@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
 
@@ -75,6 +76,7 @@ private:
 
     int m_waitMs;
     int m_inFlight;
+    QByteArray m_query;
     StatusSockets* m_sockets;
     HostLookup* m_lookup;
     QTimer* m_timer;

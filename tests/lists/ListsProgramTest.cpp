@@ -35,7 +35,9 @@ struct ProgramRun
 };
 
 // Runs the program to its end while this process's event loop serves the emulated hosts.
-ProgramRun RunLists(const QStringList& args)
+// Text output has its line ends as LF (a Windows console program writes CR LF); `raw` keeps
+// the bytes as they came.
+ProgramRun RunLists(const QStringList& args, bool raw = false)
 {
     QProcess process;
     process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../../" ZORVEK_LISTS_PROGRAM),
@@ -51,6 +53,10 @@ ProgramRun RunLists(const QStringList& args)
     }
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
+    if (!raw) {
+        run.out.replace("\r\n", "\n");
+        run.err.replace("\r\n", "\n");
+    }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return run;
 }
@@ -100,7 +106,7 @@ TEST(ListsProgram, BuildWritesTheExactBytesOrNothing)
     EXPECT_EQ(built.exitCode, 0) << built.err.toStdString();
     EXPECT_EQ(ReadFile(output), expected);
 
-    const ProgramRun toStdout = RunLists({QStringLiteral("build"), source});
+    const ProgramRun toStdout = RunLists({QStringLiteral("build"), source}, true);
     EXPECT_EQ(toStdout.exitCode, 0);
     EXPECT_EQ(toStdout.out, expected);
 
@@ -122,7 +128,7 @@ TEST(ListsProgram, BuildWritesTheExactBytesOrNothing)
 
     // Warnings do not stop it.
     const QString warned = WriteFile(dir, QStringLiteral("warn.src"), "A;1.2.3.4;1;exe:;\n");
-    const ProgramRun written = RunLists({QStringLiteral("build"), warned});
+    const ProgramRun written = RunLists({QStringLiteral("build"), warned}, true);
     EXPECT_EQ(written.exitCode, 0);
     EXPECT_EQ(written.out, "A;1.2.3.4;1;exe:;\r\n");
     EXPECT_TRUE(written.err.contains("warn.src:1: upozornění:")) << written.err.toStdString();
@@ -177,6 +183,11 @@ TEST(ListsProgram, CheckFindsWhatTheBrowserTripsOn)
     EXPECT_TRUE(marked.out.contains("page.txt:1: chyba: obsahuje „DOCTYPE HTML PUBLIC“"))
         << marked.out.toStdString();
 
+    const QString huge = WriteFile(dir, QStringLiteral("huge.txt"), QByteArray(1024 * 1024 + 1, 'a'));
+    const ProgramRun tooLarge = RunLists({QStringLiteral("check"), huge});
+    EXPECT_EQ(tooLarge.exitCode, 1);
+    EXPECT_TRUE(tooLarge.out.contains("je větší než 1024 KiB")) << tooLarge.out.toStdString();
+
     const ProgramRun missing = RunLists({QStringLiteral("check"), dir.filePath(QStringLiteral("none.txt"))});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.out.contains("nelze číst"));
@@ -204,6 +215,12 @@ TEST(ListsProgram, CheckPassesTheListHostAsTheBrowserDownloadsIt)
     EXPECT_TRUE(bad.out.contains("chyba: obsahuje „DOCTYPE HTML PUBLIC“")) << bad.out.toStdString();
     EXPECT_TRUE(bad.out.contains("zorvek_listservers_cod2.txt: chyba: seznam je prázdný"))
         << bad.out.toStdString();
+
+    // A body over the browser's 1 MiB is nothing to it.
+    network.listHost()->setContent(ListHost::ListPath(3), QByteArray(1024 * 1024 + 1, 'a'));
+    const ProgramRun huge = RunLists({QStringLiteral("check"), base + ListHost::ListPath(3)});
+    EXPECT_EQ(huge.exitCode, 1);
+    EXPECT_TRUE(huge.out.contains("chyba: seznam je prázdný")) << huge.out.toStdString();
 
     const ProgramRun one = RunLists({QStringLiteral("check"), base + ListHost::ListPath(4)});
     EXPECT_EQ(one.exitCode, 0) << one.out.toStdString();

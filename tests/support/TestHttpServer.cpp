@@ -129,6 +129,8 @@ void TestHttpServer::onNewConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         ++m_openConnections;
+        // No answer waits for the client's delayed acknowledgement of an earlier write.
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         socket->setProperty("connection", ++m_connectionsAccepted);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -200,8 +202,9 @@ void TestHttpServer::respond(QTcpSocket* socket, const Script& script)
 {
     switch (script.kind) {
     case Kind::Body:
-        writeHead(socket, script.status, script.contentType, script.body.size());
-        socket->write(script.body);
+        // Head and body in one write: one segment on the wire where they fit.
+        socket->write(HttpResponseHead(script.status, script.contentType, script.body.size(), m_keepAlive) +
+                      script.body);
         if (!m_keepAlive)
             socket->disconnectFromHost();
         break;

@@ -113,6 +113,9 @@ void ListHost::setDefaultInfo(const QString& baseUrl)
 void ListHost::onNewConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        // A kept connection's answer must not wait for the client's delayed acknowledgement of
+        // the one before (Nagle's algorithm holds a small write back until then).
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
@@ -143,8 +146,9 @@ void ListHost::answer(QTcpSocket* socket, const QString& path, bool close)
     const auto it = m_contents.constFind(path);
     const Content content =
         it != m_contents.constEnd() ? *it : Content{ErrorPage(404), 404, "text/html; charset=iso-8859-1"};
-    socket->write(HttpResponseHead(content.status, content.contentType, content.body.size(), !close));
-    socket->write(content.body);
+    // Head and body in one write.
+    socket->write(HttpResponseHead(content.status, content.contentType, content.body.size(), !close) +
+                  content.body);
     emit requestServed(path, content.status);
 }
 
