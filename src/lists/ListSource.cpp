@@ -15,6 +15,7 @@ namespace zorvek {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kErrorPageMarker = "DOCTYPE HTML PUBLIC";
 
 bool isBlank(char c)
 {
@@ -130,6 +131,11 @@ BuiltList BuildListFile(std::string_view source)
             continue;
         }
         findUnencodable(*text, line, built.faults);
+        // The browser takes a list that holds the marker of a web server's error page anywhere
+        // for that page, and shows none of it.
+        if (raw.substr(0, at).find(kErrorPageMarker) != std::string_view::npos)
+            built.faults.push_back({line, "obsahuje „" + std::string(kErrorPageMarker) +
+                                              "“: prohlížeč by celý seznam vzal za chybovou stránku"});
         const std::string_view host = fields[1];
         const std::string_view port = fields[2];
         const std::string_view link = fields[3];

@@ -187,6 +187,11 @@ void ServerProbe::armTimer()
         m_timer->stop();
         return;
     }
+    // Deadlines ascend in take-up order: a timer that runs already is set for one no later
+    // than the earliest now, and expire() sets it again for what is earliest then. Setting it
+    // anew at every reply would cost a timer registration each.
+    if (m_timer->isActive())
+        return;
     const qint64 due = m_running[m_byDeadline.front()].deadline - m_clock.elapsed();
     m_timer->start(static_cast<int>(std::max<qint64>(0, due)));
 }

@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SemicolonInTheName", "A;B;1.2.3.4;28960;EXE:;\n", 1, "„EXE:;“"},
         FaultCase{"TextAfterTheFourthSemicolon", "A;1.2.3.4;28960;EXE:;x\n", 1, "následuje ještě „x“"},
         FaultCase{"EmptyHost", "A;;28960;EXE:;\n", 1, "prázdný host"},
+        FaultCase{"ErrorPageMarkerInAName", kGood + "Our DOCTYPE HTML PUBLIC server;1.2.3.4;1;EXE:;\n", 2,
+                  "chybovou stránku"},
         FaultCase{"PortZero", "A;1.2.3.4;0;EXE:;\n", 1, "port „0“"},
         FaultCase{"PortTooLarge", "A;1.2.3.4;65536;EXE:;\n", 1, "port „65536“"},
         FaultCase{"PortWithBlank", "A;1.2.3.4; 28960;EXE:;\n", 1, "port „ 28960“"},
