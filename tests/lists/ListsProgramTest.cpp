@@ -482,6 +482,42 @@ INSTANTIATE_TEST_SUITE_P(
                     HostileCase{"NoEndMarkers", Shape(2, MasterEnding::None, false)}),
     [](const testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
+TEST(ListsProgram, DiscoverKeepsAtMost255QueriesInFlightAndAsksEachServerOnce)
+{
+    // More servers than places: every reply comes long after its query (far longer than 255
+    // sends take), so all 255 places fill, and the last 45 servers are asked only as earlier
+    // ones answer.
+    constexpr int kServers = 300;
+    QObject owner;
+    QList<EmulatedGameServer*> servers;
+    QList<MasterEntry> entries;
+    int outstanding = 0;
+    int mostOutstanding = 0;
+    for (int i = 0; i < kServers; ++i) {
+        auto* server = new EmulatedGameServer(ServerProfile{}, &owner);
+        ASSERT_TRUE(server->start());
+        server->setReplyDelay(1500);
+        // In the order this process sees them: a query comes in, a reply goes out.
+        QObject::connect(server, &EmulatedGameServer::datagramReceived, &owner, [&] {
+            mostOutstanding = std::max(mostOutstanding, ++outstanding);
+        });
+        QObject::connect(server, &EmulatedGameServer::replySent, &owner, [&] { --outstanding; });
+        servers.append(server);
+        entries.append({0x7F000001u, server->port()});
+    }
+    EmulatedMaster master;
+    ASSERT_TRUE(master.start());
+    master.setEntries(entries);
+    const ProgramRun run = RunLists({QStringLiteral("discover"), QStringLiteral("cod4"), QStringLiteral("--master"),
+                                     QStringLiteral("127.0.0.1:%1").arg(master.port()), QStringLiteral("--wait"),
+                                     QStringLiteral("5")});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(Lines(run.out).size(), kServers) << run.err.toStdString();
+    for (EmulatedGameServer* server : servers)
+        EXPECT_EQ(server->statusQueryCount(), 1);
+    EXPECT_EQ(mostOutstanding, 255);
+}
+
 TEST(ListsProgram, DiscoverEndsWithinItsWaitWhenMastersMisbehave)
 {
     EmulatedMaster silent;
