@@ -498,9 +498,8 @@ TEST(ListsProgram, DiscoverKeepsAtMost255QueriesInFlightAndAsksEachServerOnce)
         ASSERT_TRUE(server->start());
         server->setReplyDelay(1500);
         // In the order this process sees them: a query comes in, a reply goes out.
-        QObject::connect(server, &EmulatedGameServer::datagramReceived, &owner, [&] {
-            mostOutstanding = std::max(mostOutstanding, ++outstanding);
-        });
+        QObject::connect(server, &EmulatedGameServer::datagramReceived, &owner,
+                         [&] { mostOutstanding = std::max(mostOutstanding, ++outstanding); });
         QObject::connect(server, &EmulatedGameServer::replySent, &owner, [&] { --outstanding; });
         servers.append(server);
         entries.append({0x7F000001u, server->port()});
@@ -508,9 +507,9 @@ TEST(ListsProgram, DiscoverKeepsAtMost255QueriesInFlightAndAsksEachServerOnce)
     EmulatedMaster master;
     ASSERT_TRUE(master.start());
     master.setEntries(entries);
-    const ProgramRun run = RunLists({QStringLiteral("discover"), QStringLiteral("cod4"), QStringLiteral("--master"),
-                                     QStringLiteral("127.0.0.1:%1").arg(master.port()), QStringLiteral("--wait"),
-                                     QStringLiteral("5")});
+    const ProgramRun run = RunLists(
+        {QStringLiteral("discover"), QStringLiteral("cod4"), QStringLiteral("--master"),
+         QStringLiteral("127.0.0.1:%1").arg(master.port()), QStringLiteral("--wait"), QStringLiteral("5")});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(Lines(run.out).size(), kServers) << run.err.toStdString();
     for (EmulatedGameServer* server : servers)
