@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian packages each of the README's commands needs.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6network6 libgl-dev libgtest-dev googletest
-    libsquish-dev)
+    libsquish-dev libzip-dev)
 DEMO_PACKAGES=(xvfb xauth fonts-dejavu-core)
 PACKAGE_PACKAGES=(dpkg-dev file)
 # The Windows build: MinGW, and apt's source tools to bring Qt's source; Wine runs it.

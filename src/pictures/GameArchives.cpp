@@ -1,0 +1,123 @@
+#include "pictures/GameArchives.h"
+
+#include <algorithm>
+
+#include <QFileInfo>
+
+#include <zip.h>
+
+namespace zorvek {
+
+namespace {
+
+std::string lowered(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+// The map between a prefix and a suffix of a lowered entry name, when it is one.
+std::string between(const std::string& name, std::string_view prefix, std::string_view suffix)
+{
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return {};
+    const std::string map = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    // A map name is one file name: nothing of another folder.
+    if (!map.starts_with("mp_") || map.find('/') != std::string::npos || map.find('\\') != std::string::npos)
+        return {};
+    return map;
+}
+
+std::string openError(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+} // namespace
+
+std::string MapOfEntry(std::string_view entry)
+{
+    const std::string name = lowered(entry);
+    std::string map = between(name, "levelshots/", ".dds");
+    if (map.empty())
+        map = between(name, "images/loadscreen_", ".iwi");
+    return map;
+}
+
+PictureEntries FindPictureEntries(std::vector<QString> archives)
+{
+    // Name order without regard to case, as the games take them; the last one wins.
+    std::stable_sort(archives.begin(), archives.end(), [](const QString& a, const QString& b) {
+        return QFileInfo(a).fileName().compare(QFileInfo(b).fileName(), Qt::CaseInsensitive) < 0;
+    });
+    PictureEntries found;
+    for (const QString& path : archives) {
+        int code = 0;
+        zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+        if (!archive) {
+            found.problems.push_back({path, "archiv nelze otevřít: " + openError(code)});
+            continue;
+        }
+        const zip_int64_t count = zip_get_num_entries(archive, 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            zip_stat_t stat;
+            if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
+                !(stat.valid & ZIP_STAT_NAME))
+                continue;
+            const std::string map = MapOfEntry(stat.name);
+            if (map.empty())
+                continue;
+            PictureEntry entry;
+            entry.archive = path;
+            entry.index = static_cast<std::uint64_t>(i);
+            entry.entry = stat.name;
+            entry.size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+            found.byMap[map] = entry;
+        }
+        zip_discard(archive);
+    }
+    return found;
+}
+
+std::optional<std::string> ReadPictureEntry(const PictureEntry& entry, std::string& reason)
+{
+    if (entry.size > kMaxEntryBytes) {
+        reason = "položka " + entry.entry + " má " + std::to_string(entry.size / (1024 * 1024)) +
+                 " MB, víc než 64 MB";
+        return std::nullopt;
+    }
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(entry.archive).constData(), ZIP_RDONLY, &code);
+    if (!archive) {
+        reason = "archiv nelze otevřít: " + openError(code);
+        return std::nullopt;
+    }
+    std::string bytes;
+    zip_file_t* file = zip_fopen_index(archive, entry.index, 0);
+    if (!file) {
+        reason = "položku " + entry.entry + " nelze číst: " + zip_strerror(archive);
+        zip_discard(archive);
+        return std::nullopt;
+    }
+    // The directory's size bounds what is read: a lying one is caught by a short or long read.
+    bytes.resize(static_cast<std::size_t>(entry.size) + 1);
+    const zip_int64_t read = zip_fread(file, bytes.data(), bytes.size());
+    zip_fclose(file);
+    zip_discard(archive);
+    if (read != static_cast<zip_int64_t>(entry.size)) {
+        reason = "položka " + entry.entry + " je poškozená";
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<std::size_t>(read));
+    return bytes;
+}
+
+} // namespace zorvek
