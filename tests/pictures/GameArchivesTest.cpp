@@ -89,7 +89,7 @@ TEST(GameArchives, DamagedAndMissingArchivesArePassedOverWithTheirReason)
     const QString damaged = dir.filePath(QStringLiteral("pak1.pk3"));
     QFile file(damaged);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("PK\x03\x04 this is no archive at all", 32));
+    file.write(QByteArray("PK\x03\x04 this is no archive at all"));
     file.close();
     const QString missing = dir.filePath(QStringLiteral("pak2.pk3"));
 
