@@ -39,6 +39,22 @@ double LoadAverage()
     return load;
 }
 
+int CountLines(const std::string& file, const std::string& prefix, const std::string& marker,
+               std::string* first)
+{
+    std::ifstream in(file);
+    std::string line;
+    int count = 0;
+    while (std::getline(in, line)) {
+        if (!line.starts_with(prefix) || line.find(marker) == std::string::npos)
+            continue;
+        if (first && first->empty())
+            *first = line;
+        ++count;
+    }
+    return count;
+}
+
 TimedRun RunTimed(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& outputFile)
 {
@@ -95,17 +111,7 @@ QstatRun::Result QstatRun::run() const
 
     // A server that answered has a line of its own (rules and players follow indented)
     // naming its map; one that did not says "no response".
-    std::ifstream output(m_outputFile);
-    std::string line;
-    while (std::getline(output, line)) {
-        if (line.empty() || line[0] == '\t' || line.rfind("127.0.0.1:", 0) != 0)
-            continue;
-        if (line.find(" mp_") != std::string::npos) {
-            if (result.firstServerLine.empty())
-                result.firstServerLine = line;
-            ++result.answered;
-        }
-    }
+    result.answered = CountLines(m_outputFile, "127.0.0.1:", " mp_", &result.firstServerLine);
     return result;
 }
 

@@ -41,6 +41,11 @@ struct TimedRun
 TimedRun RunTimed(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& outputFile);
 
+// The lines of an output file that begin with `prefix` and hold `marker` (a server shown as
+// answering); the first of them into `first` when it is given.
+int CountLines(const std::string& file, const std::string& prefix, const std::string& marker,
+               std::string* first = nullptr);
+
 // Wall time of starting /bin/true and waiting for it: what any whole-process figure
 // pays before its program does anything.
 double ProcessStartMicros();

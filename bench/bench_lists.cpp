@@ -23,19 +23,6 @@ using zorvek::Summary;
 
 constexpr const char* kQuakestat = "/usr/bin/quakestat";
 
-// Lines of a file that hold `what`, among those that begin with `prefix`.
-int countLines(const std::string& file, const std::string& prefix, const std::string& what)
-{
-    std::ifstream in(file);
-    std::string line;
-    int count = 0;
-    while (std::getline(in, line)) {
-        if (line.rfind(prefix, 0) == 0 && line.find(what) != std::string::npos)
-            ++count;
-    }
-    return count;
-}
-
 struct Contender
 {
     const char* name;
@@ -56,7 +43,7 @@ void runRound(Contender& c, const std::string& output)
     if (run.exitCode < 0 || run.exitCode > 1)
         ++c.failures;
     c.ms.push_back(run.micros / 1000.0);
-    const int answered = countLines(output, c.prefix, c.marker);
+    const int answered = zorvek::CountLines(output, c.prefix, c.marker);
     c.answered = c.answered < 0 ? answered : std::min(c.answered, answered);
 }
 

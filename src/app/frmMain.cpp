@@ -281,7 +281,7 @@ void frmMain::GetListServers(const QString& url, std::uint8_t game)
     const QByteArray body = Inet1->get(url, HttpGet::kTextLimit);
     std::string& text = m_ListTexts[std::min<std::size_t>(game, 5)];
     text.assign(body.constData(), static_cast<std::size_t>(body.size()));
-    if (text.find("DOCTYPE HTML PUBLIC") != std::string::npos) {
+    if (text.find(kErrorPageMarker) != std::string::npos) {
         showMessage(QMessageBox::Critical, u8(texts::kErrorTitle),
                     u8(texts::kListUnavailablePrefix) + url + u8(texts::kUnavailableSuffix));
         m_ListFetchStatus = 1;

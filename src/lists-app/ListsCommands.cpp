@@ -19,6 +19,7 @@
 
 #include "common/GameTable.h"
 #include "common/InfoFile.h"
+#include "common/TextCodec.h"
 #include "launch/WebAddress.h"
 #include "lists-app/CommandArgs.h"
 #include "lists/GameKeys.h"
@@ -32,6 +33,7 @@
 #include "lists/ServerProbe.h"
 #include "lists/ShownText.h"
 #include "lists/Utf8Text.h"
+#include "query/HostNames.h"
 #include "serverlist/HttpGet.h"
 
 namespace zorvek {
@@ -219,9 +221,8 @@ std::size_t reportInfo(const QString& url, const QByteArray& body, HttpGet& http
     out("odkaz: " + Cp1250ToUtf8(info->InfoLink) +
         (WebAddress(info->InfoLink) ? " (otevře se v prohlížeči)" : " (prohlížeč ho neotevře)") + "\n");
     out("popisek: " + Cp1250ToUtf8(info->InfoToolTip) + "\n");
-    const QString posterUrl =
-        QString::fromLatin1(info->PosterUrl.data(), static_cast<qsizetype>(info->PosterUrl.size()));
-    const QByteArray poster = http.get(posterUrl, HttpGet::kPictureLimit);
+    // The address as the browser asks for it: the file's text decoded as Windows-1250.
+    const QByteArray poster = http.get(FromCp1250(info->PosterUrl), HttpGet::kPictureLimit);
     if (poster.isEmpty()) {
         out(where + ": chyba: plakát " + Cp1250ToUtf8(info->PosterUrl) +
             " se nestáhl: prohlížeč info okno neukáže\n");
@@ -260,11 +261,6 @@ constexpr const char* kProbeHelp =
     "\n"
     "Návratový kód: 0 odpověděly všechny herní servery, 1 některý neodpověděl nebo seznam nelze\n"
     "přečíst, 2 chybné argumenty.\n";
-
-std::string jsonText(const std::string& utf8)
-{
-    return JsonString(utf8);
-}
 
 std::string jsonOptional(const std::optional<std::string>& cp1250)
 {
@@ -310,17 +306,13 @@ std::set<std::string> listedServers(const std::string& bytes)
             end = bytes.size();
         const std::string_view line(bytes.data() + pos, end - pos);
         pos = end + 1;
-        const std::size_t first = line.find(';');
-        const std::size_t second = first == std::string_view::npos ? first : line.find(';', first + 1);
-        const std::size_t third = second == std::string_view::npos ? second : line.find(';', second + 1);
-        if (third == std::string_view::npos)
+        // Three fields with their ";" are enough: the host and the port.
+        const RecordFields record = SplitRecordFields(line, 0);
+        const std::optional<quint16> port = record.found >= 3 ? portNumber(record.fields[2]) : std::nullopt;
+        if (!port)
             continue;
-        const std::string_view host = line.substr(first + 1, second - first - 1);
-        const std::string port(line.substr(second + 1, third - second - 1));
-        bool ok = false;
-        const uint number = QString::fromStdString(port).trimmed().toUInt(&ok);
-        if (!ok)
-            continue;
+        const std::string_view host = record.fields[1];
+        const quint16 number = *port;
         listed.insert(SameServerKey(host, number));
     }
     return listed;
@@ -526,20 +518,19 @@ int RunProbe(const QStringList& args)
         if (result && !answered)
             ++silent;
         if (json) {
-            bool portOk = false;
-            const uint port = QString::fromStdString(record.port).trimmed().toUInt(&portOk);
+            const std::optional<quint16> port = portNumber(record.portBytes);
             std::string object = std::string(i ? "," : "") + "\n  {\"slot\": " + std::to_string(record.slot) +
-                                 ", \"name\": " + jsonText(record.name) +
-                                 ", \"host\": " + jsonText(record.host) +
-                                 ", \"port\": " + (portOk && port <= 65535 ? std::to_string(port) : "null") +
+                                 ", \"name\": " + JsonString(record.name) +
+                                 ", \"host\": " + JsonString(record.host) +
+                                 ", \"port\": " + (port ? std::to_string(*port) : "null") +
                                  ", \"game\": " + (result ? "true" : "false") +
                                  ", \"answered\": " + (answered ? "true" : "false");
             if (answered) {
                 const ReplySummary& reply = result->reply;
                 object += ", \"pingMs\": " + std::to_string(result->pingMs) +
-                          ", \"hostname\": " + jsonText(Cp1250ToUtf8(reply.hostname)) +
-                          ", \"gametype\": " + jsonText(Cp1250ToUtf8(reply.gametype)) +
-                          ", \"map\": " + jsonText(Cp1250ToUtf8(reply.map)) +
+                          ", \"hostname\": " + JsonString(Cp1250ToUtf8(reply.hostname)) +
+                          ", \"gametype\": " + JsonString(Cp1250ToUtf8(reply.gametype)) +
+                          ", \"map\": " + JsonString(Cp1250ToUtf8(reply.map)) +
                           ", \"players\": " + std::to_string(reply.players) +
                           ", \"maxPlayers\": " + std::to_string(reply.maxPlayers) +
                           ", \"protocol\": " + jsonOptional(reply.protocol) +

@@ -16,8 +16,6 @@ namespace zorvek {
 
 namespace {
 
-constexpr std::string_view kErrorPageMarker = "DOCTYPE HTML PUBLIC";
-
 int lineAt(std::string_view bytes, std::size_t offset)
 {
     return 1 + static_cast<int>(
@@ -65,9 +63,10 @@ ListCheck CheckListFile(std::string_view bytes, std::string_view numberFormat)
         return check;
     }
     if (const std::size_t marker = bytes.find(kErrorPageMarker); marker != std::string_view::npos) {
-        check.faults.push_back({lineAt(bytes, marker),
-                                "obsahuje „DOCTYPE HTML PUBLIC“: prohlížeč ho vezme za "
-                                "chybovou stránku a ohlásí, že seznam je nedostupný"});
+        check.faults.push_back(
+            {lineAt(bytes, marker), "obsahuje „" + std::string(kErrorPageMarker) +
+                                        "“: prohlížeč ho vezme za "
+                                        "chybovou stránku a ohlásí, že seznam je nedostupný"});
     }
 
     // The rows, by the browser's own parser.
@@ -136,10 +135,8 @@ ListCheck CheckListFile(std::string_view bytes, std::string_view numberFormat)
             continue;
         const std::string_view host = fields[1];
         const std::string_view port = fields[2];
-        if (!literalAddress(host) && !isHostName(host))
-            check.warnings.push_back(
-                {line, "host „" + ShownText(host) +
-                           "“ není adresa IPv4 ani jméno počítače: prohlížeč se serveru neptá"});
+        if (std::optional<std::string> warning = HostWarning(host, ShownText(host)))
+            check.warnings.push_back({line, std::move(*warning)});
         const std::optional<quint16> portValue = portNumber(port);
         if (!portValue)
             check.warnings.push_back(
@@ -150,22 +147,8 @@ ListCheck CheckListFile(std::string_view bytes, std::string_view numberFormat)
                 check.warnings.push_back(
                     {line, "stejný host a port jako na řádku " + std::to_string(it->second)});
         }
-        switch (ClassifyLink(fields[3])) {
-        case LinkKind::GameWrongCase:
-            check.warnings.push_back(
-                {line, "odkaz „" + ShownText(fields[3]) +
-                           "“ má „exe:“ jinými písmeny než „EXE:“: prohlížeč ho nevezme za "
-                           "herní server a nepřipojí se"});
-            break;
-        case LinkKind::Other:
-            check.warnings.push_back(
-                {line, "odkaz „" + ShownText(fields[3]) +
-                           "“ není herní server („EXE:“) ani webová adresa: prohlížeč s ním "
-                           "nic neudělá"});
-            break;
-        default:
-            break;
-        }
+        if (std::optional<std::string> warning = LinkWarning(fields[3], ShownText(fields[3])))
+            check.warnings.push_back({line, std::move(*warning)});
     }
     if (records > kMaxListRecords) {
         check.faults.push_back({firstLost, "seznam má " + std::to_string(records) +

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "launch/WebAddress.h"
+#include "query/HostNames.h"
 
 namespace zorvek {
 
@@ -29,6 +30,28 @@ LinkKind ClassifyLink(std::string_view link)
     if (holdsIgnoringCase(link, kGameMarker))
         return LinkKind::GameWrongCase;
     return WebAddress(link) ? LinkKind::Web : LinkKind::Other;
+}
+
+std::optional<std::string> LinkWarning(std::string_view link, const std::string& shown)
+{
+    switch (ClassifyLink(link)) {
+    case LinkKind::GameWrongCase:
+        return "odkaz „" + shown + "“ má „exe:“ jinými písmeny než „EXE:“: prohlížeč v něm herní server " +
+               "nepozná a nepřipojí se";
+    case LinkKind::Other:
+        return "odkaz „" + shown +
+               "“ není herní server („EXE:“) ani webová adresa (http://, https://, www.): " +
+               "prohlížeč s ním nic neudělá";
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> HostWarning(std::string_view host, const std::string& shown)
+{
+    if (literalAddress(host) || isHostName(host))
+        return std::nullopt;
+    return "host „" + shown + "“ není adresa IPv4 ani jméno počítače: prohlížeč se serveru neptá";
 }
 
 RecordFields SplitRecordFields(std::string_view text, std::size_t from)

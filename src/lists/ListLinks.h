@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,12 @@ enum class LinkKind {
 };
 
 LinkKind ClassifyLink(std::string_view link);
+
+// What a list's reader should hear of a record's link (a game server the browser does not see
+// as one, a link it does not open) and of its host (no address and no name, so never asked),
+// each with the field as a message shows it; nothing when all is well.
+std::optional<std::string> LinkWarning(std::string_view link, const std::string& shown);
+std::optional<std::string> HostWarning(std::string_view host, const std::string& shown);
 
 // The four fields of a record from `from` on, each up to its ";" (the search runs on past line
 // ends, as the browser's does): `found` of them were there, and `end` is past the last ";".

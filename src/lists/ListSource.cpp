@@ -5,17 +5,20 @@
 #include <map>
 #include <vector>
 
+#include <QString>
+
 #include "common/Cp1250.h"
+#include "common/TextCodec.h"
 #include "lists/ListLinks.h"
 #include "lists/Utf8Text.h"
 #include "query/HostNames.h"
+#include "serverlist/ServerListParser.h"
 
 namespace zorvek {
 
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view kErrorPageMarker = "DOCTYPE HTML PUBLIC";
 
 bool isBlank(char c)
 {
@@ -39,17 +42,11 @@ std::string codePoint(char32_t cp)
 }
 
 // A port as a list must give it: digits only, 1..65535.
-bool isPortText(std::string_view port)
+std::optional<quint16> portOf(std::string_view port)
 {
-    if (port.empty())
-        return false;
-    unsigned value = 0;
-    for (const char c : port) {
-        if (c < '0' || c > '9')
-            return false;
-        value = std::min(value * 10 + static_cast<unsigned>(c - '0'), 65536u);
-    }
-    return value >= 1 && value <= 65535;
+    if (port.empty() || port.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return portNumber(port);
 }
 
 // The characters of a line that Windows-1250 has no byte for, each named once.
@@ -70,14 +67,16 @@ void findUnencodable(std::u16string_view text, int line, ListProblems& faults)
             continue;
         named.push_back(cp);
         faults.push_back(
-            {line, "znak „" + EncodeUtf8(unit) + "“ (" + codePoint(cp) + ") nemá ve Windows-1250 místo"});
+            {line, "znak „" +
+                       QString::fromUtf16(unit.data(), static_cast<qsizetype>(unit.size())).toStdString() +
+                       "“ (" + codePoint(cp) + ") nemá ve Windows-1250 místo"});
     }
 }
 
 struct Record
 {
     int line = 0;
-    std::u16string text; // name;host;port;link; as read
+    std::string text; // name;host;port;link; as read (UTF-8)
 };
 
 } // namespace
@@ -139,40 +138,24 @@ BuiltList BuildListFile(std::string_view source)
         const std::string_view host = fields[1];
         const std::string_view port = fields[2];
         const std::string_view link = fields[3];
+        const std::optional<quint16> portValue = portOf(port);
         if (host.empty())
             built.faults.push_back({line, "prázdný host"});
-        else if (!literalAddress(host) && !isHostName(host))
-            built.warnings.push_back(
-                {line, "host „" + std::string(host) +
-                           "“ není adresa IPv4 ani jméno počítače: prohlížeč se ho neptá"});
-        if (!isPortText(port))
+        else if (std::optional<std::string> warning = HostWarning(host, std::string(host)))
+            built.warnings.push_back({line, std::move(*warning)});
+        if (!portValue)
             built.faults.push_back({line, "port „" + std::string(port) + "“ není číslo 1 až 65535"});
-
-        switch (ClassifyLink(link)) {
-        case LinkKind::Game:
-        case LinkKind::Web:
-            break;
-        case LinkKind::GameWrongCase:
-            built.warnings.push_back({line, "odkaz „" + std::string(link) +
-                                                "“ má „exe:“ jinými písmeny než „EXE:“: prohlížeč v něm "
-                                                "herní server nepozná a nepřipojí se"});
-            break;
-        case LinkKind::Other:
-            built.warnings.push_back({line, "odkaz „" + std::string(link) +
-                                                "“ není herní server („EXE:“) ani webová adresa (http://, "
-                                                "https://, www.): prohlížeč s ním nic neudělá"});
-            break;
-        }
-        if (!host.empty() && isPortText(port)) {
-            const std::string key = SameServerKey(host, static_cast<unsigned>(std::stoul(std::string(port))));
-            const auto [it, added] = firstLineOf.emplace(key, line);
+        if (std::optional<std::string> warning = LinkWarning(link, std::string(link)))
+            built.warnings.push_back({line, std::move(*warning)});
+        if (!host.empty() && portValue) {
+            const auto [it, added] = firstLineOf.emplace(SameServerKey(host, *portValue), line);
             if (!added)
                 built.warnings.push_back(
                     {line, "stejný host a port jako na řádku " + std::to_string(it->second)});
         }
         Record kept;
         kept.line = line;
-        kept.text = text->substr(0, DecodeUtf8(raw.substr(0, at))->size());
+        kept.text = raw.substr(0, at);
         records.push_back(std::move(kept));
     }
 
@@ -190,7 +173,8 @@ BuiltList BuildListFile(std::string_view source)
         return built;
     }
     for (const Record& record : records) {
-        built.bytes += Utf16ToCp1250(record.text);
+        built.bytes +=
+            ToCp1250(QString::fromUtf8(record.text.data(), static_cast<qsizetype>(record.text.size())));
         built.bytes += "\r\n";
     }
     return built;

@@ -20,7 +20,7 @@ constexpr int kReadsPerPass = 512;
 
 MasterQuery::MasterQuery(int waitMs, QObject* parent)
     : QObject(parent), m_waitMs(std::max(0, waitMs)), m_lookup(new HostLookup(this)),
-      m_timer(new QTimer(this))
+      m_timer(new QTimer(this)), m_buffer(kDatagramLimit, Qt::Uninitialized)
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] {
@@ -99,17 +99,17 @@ void MasterQuery::read(std::size_t index)
 {
     Master& master = m_masters[index];
     MasterOutcome& outcome = m_outcomes[index];
-    QByteArray buffer(kDatagramLimit, Qt::Uninitialized);
     for (int n = 0; n < kReadsPerPass && master.socket && master.socket->hasPendingDatagrams(); ++n) {
         QHostAddress sender;
         quint16 senderPort = 0;
-        const qint64 size = master.socket->readDatagram(buffer.data(), buffer.size(), &sender, &senderPort);
+        const qint64 size =
+            master.socket->readDatagram(m_buffer.data(), m_buffer.size(), &sender, &senderPort);
         if (size < 0)
             break;
         if (senderPort != master.port || !sender.isEqual(master.address, QHostAddress::ConvertV4MappedToIPv4))
             continue;
         const std::optional<MasterDatagram> answer =
-            ReadMasterDatagram(std::string_view(buffer.constData(), static_cast<std::size_t>(size)));
+            ReadMasterDatagram(std::string_view(m_buffer.constData(), static_cast<std::size_t>(size)));
         if (!answer)
             continue;
         outcome.answered = true;

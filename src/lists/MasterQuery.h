@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <QElapsedTimer>
+#include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
 
@@ -74,6 +74,7 @@ private:
     std::vector<int> m_protocols;
     std::vector<Master> m_masters;
     std::vector<MasterOutcome> m_outcomes;
+    QByteArray m_buffer; // every datagram is read into it
 };
 
 } // namespace zorvek

@@ -18,10 +18,6 @@ struct ReplySummary
     std::optional<std::string> shortversion;
 };
 
-// A whole setting of the reply's settings line (the second line: "\name\value\..."), the
-// exact name only, its value up to the next "\" (full stops and all). Nothing when absent.
-std::optional<std::string> SettingValue(std::string_view reply, std::string_view name);
-
 ReplySummary SummarizeReply(std::string_view reply);
 
 } // namespace zorvek

@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "common/Cp1250.h"
-#include "lists/Utf8Text.h"
+#include "common/TextCodec.h"
 
 namespace zorvek {
 
@@ -32,7 +31,7 @@ std::string ShownText(std::string_view bytes, std::size_t limit)
 
 std::string Cp1250ToUtf8(std::string_view bytes)
 {
-    return EncodeUtf8(Cp1250ToUtf16(bytes));
+    return FromCp1250(bytes).toStdString();
 }
 
 } // namespace zorvek

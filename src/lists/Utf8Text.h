@@ -11,7 +11,4 @@ namespace zorvek {
 // badOffset then tells where the first such byte is.
 std::optional<std::u16string> DecodeUtf8(std::string_view bytes, std::size_t* badOffset = nullptr);
 
-// UTF-16 (valid or not) to UTF-8; a lone surrogate becomes U+FFFD.
-std::string EncodeUtf8(std::u16string_view text);
-
 } // namespace zorvek

@@ -61,32 +61,36 @@ std::string StatusQuery()
     return std::string(4, '\xFF') + "getstatus";
 }
 
-std::string GetParam(std::string_view reply, std::string_view name)
+std::optional<std::string_view> SettingValue(std::string_view reply, std::string_view name)
 {
     if (name.empty())
-        return {};
+        return std::nullopt;
     // The settings line is "\name\value\name\value...": walking it pair by pair means
     // that neither a value nor a longer name holding the searched one can match.
     std::string_view rest = splitReply(reply).settings;
     const std::size_t start = rest.find('\\');
     if (start == npos)
-        return {};
+        return std::nullopt;
     rest.remove_prefix(start + 1);
     for (;;) {
         const std::size_t nameEnd = rest.find('\\');
         if (nameEnd == npos)
-            return {};
+            return std::nullopt;
         const std::string_view key = rest.substr(0, nameEnd);
         rest.remove_prefix(nameEnd + 1);
         const std::size_t valueEnd = rest.find('\\');
-        if (key == name) {
-            const std::string_view value = rest.substr(0, valueEnd);
-            return std::string(value.substr(0, value.find('.')));
-        }
+        if (key == name)
+            return rest.substr(0, valueEnd);
         if (valueEnd == npos)
-            return {};
+            return std::nullopt;
         rest.remove_prefix(valueEnd + 1);
     }
+}
+
+std::string GetParam(std::string_view reply, std::string_view name)
+{
+    const std::string_view value = SettingValue(reply, name).value_or(std::string_view());
+    return std::string(value.substr(0, value.find('.')));
 }
 
 std::uint8_t GetNumPlayers(std::string_view reply)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace zorvek {
 
 // The 13-byte status query: four 0xFF bytes and "getstatus", nothing after it.
 std::string StatusQuery();
+
+// A whole setting of the reply's settings line ("\name\value\..."), the exact name only, its
+// value up to the next "\" (full stops and all); nothing when the name is absent.
+std::optional<std::string_view> SettingValue(std::string_view reply, std::string_view name);
 
 // Value of one setting of the reply's settings line, "" when the name is absent.
 // The name matches only as a whole setting name ("\name\"); the value ends at the

@@ -7,6 +7,9 @@ namespace zorvek {
 
 struct ServerTable;
 
+// A downloaded list holding this anywhere is a web server's error page, not a list.
+inline constexpr std::string_view kErrorPageMarker = "DOCTYPE HTML PUBLIC";
+
 // The running number of a server name written with a digit pattern, the game table's
 // NumberFormat ("000" or "00"): zero-padded to at least as many digits as the pattern has
 // (7 -> "007", 100 -> "100").

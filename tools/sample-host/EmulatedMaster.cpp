@@ -98,11 +98,11 @@ void EmulatedMaster::readPending()
         m_requested.append(protocol);
         emit requestReceived(protocol);
         if (!m_silent && (m_protocols.isEmpty() || m_protocols.contains(protocol)))
-            answer(protocol, sender, senderPort);
+            answer(sender, senderPort);
     }
 }
 
-void EmulatedMaster::answer(int, const QHostAddress& to, quint16 toPort)
+void EmulatedMaster::answer(const QHostAddress& to, quint16 toPort)
 {
     const QList<QByteArray> datagrams = m_hasRaw ? m_raw : BuildMasterAnswer(m_entries, m_shape);
     for (const QByteArray& datagram : datagrams)

@@ -72,7 +72,7 @@ signals:
 
 private:
     void readPending();
-    void answer(int protocol, const QHostAddress& to, quint16 toPort);
+    void answer(const QHostAddress& to, quint16 toPort);
 
     QUdpSocket* m_socket = nullptr;
     QList<MasterEntry> m_entries;
