@@ -10,6 +10,17 @@
 #include <QStyle>
 #include <QStyleOption>
 
+// The icon's pictures live in a library of their own, which the programs link: its resources
+// are registered when the icon is first made.
+static void InitIconResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(icons);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 namespace zorvek {
 
 namespace {
@@ -87,6 +98,7 @@ private:
 
 QIcon AppIcon()
 {
+    InitIconResources();
     return QIcon(new AppIconEngine);
 }
 

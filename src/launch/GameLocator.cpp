@@ -23,7 +23,7 @@ std::optional<GameInstallation> GameLocator::locate(const GameInfo& game)
 {
     const std::string registryKey(game.RegistryKey);
     if (std::string path = ReadInstallPath(m_registry, registryKey); !path.empty())
-        return GameInstallation{InstallPlace::Registry, std::move(path), {}, 0};
+        return GameInstallation{InstallPlace::Registry, std::move(path), {}, 0, {}};
     if (m_home.isEmpty())
         return std::nullopt;
 
@@ -32,7 +32,7 @@ std::optional<GameInstallation> GameLocator::locate(const GameInfo& game)
                                 const std::vector<WineRunner>& prefixes) -> std::optional<GameInstallation> {
         for (const WineRunner& runner : prefixes) {
             if (std::string path = installPathIn(runner.prefix, registryKey); !path.empty())
-                return GameInstallation{place, std::move(path), runner, 0};
+                return GameInstallation{place, std::move(path), runner, 0, {}};
         }
         return std::nullopt;
     };
@@ -44,7 +44,7 @@ std::optional<GameInstallation> GameLocator::locate(const GameInfo& game)
     if (game.SteamAppId != 0) {
         for (const QString& library : SteamLibraries(m_home)) {
             if (SteamLibraryHasApp(library, game.SteamAppId))
-                return GameInstallation{InstallPlace::Steam, {}, {}, game.SteamAppId};
+                return GameInstallation{InstallPlace::Steam, {}, {}, game.SteamAppId, library};
         }
     }
     return std::nullopt;

@@ -32,6 +32,7 @@ struct GameInstallation
     std::string installPath;      // "InstallPath" (a Windows path); empty for Steam
     WineRunner runner;            // Lutris and Bottles: the prefix and its wine
     std::uint32_t steamAppId = 0; // Steam: the game's app id
+    QString steamLibrary;         // Steam: the library that holds it
 };
 
 // Finds the installation of a game, afresh for each join, in the first place that has it:

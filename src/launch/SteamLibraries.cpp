@@ -156,4 +156,52 @@ bool SteamLibraryHasApp(const QString& library, std::uint32_t appId)
         .isFile();
 }
 
+std::string ParseAppInstallDir(std::string_view text)
+{
+    using Kind = VdfTokens::Kind;
+    VdfTokens tokens(text);
+    std::string key;
+    std::string value;
+    if (tokens.next(key) != Kind::String || !EqualsNoCase(key, "AppState") ||
+        tokens.next(value) != Kind::Open)
+        return {};
+    std::string installDir;
+    int depth = 1;
+    while (depth > 0) {
+        const Kind kind = tokens.next(key);
+        if (kind == Kind::Close) {
+            --depth;
+            continue;
+        }
+        if (kind != Kind::String)
+            return {};
+        const Kind after = tokens.next(value);
+        if (after == Kind::Open)
+            ++depth;
+        else if (after != Kind::String)
+            return {};
+        else if (depth == 1 && installDir.empty() && EqualsNoCase(key, "installdir"))
+            installDir = value;
+    }
+    std::string rest;
+    if (tokens.next(rest) != Kind::End)
+        return {};
+    // One folder of steamapps/common, never a way out of it.
+    if (installDir == "." || installDir == ".." || installDir.find_first_of("/\\") != std::string::npos)
+        return {};
+    return installDir;
+}
+
+QString SteamAppFolder(const QString& library, std::uint32_t appId)
+{
+    const std::optional<std::string> text =
+        ReadConfigFile(QDir(library).filePath(QStringLiteral("steamapps/appmanifest_%1.acf").arg(appId)));
+    const std::string installDir = text ? ParseAppInstallDir(*text) : std::string();
+    if (installDir.empty())
+        return {};
+    const QString folder = QDir(library).filePath(QStringLiteral("steamapps/common/") +
+                                                  QFile::decodeName(QByteArray::fromStdString(installDir)));
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
 } // namespace zorvek

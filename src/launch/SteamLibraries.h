@@ -25,4 +25,12 @@ std::vector<QString> SteamLibraries(const QString& home);
 // for each installed game.
 bool SteamLibraryHasApp(const QString& library, std::uint32_t appId);
 
+// The "installdir" of an app manifest: "AppState" { ... "installdir" "Call of Duty 4" ... }.
+// Empty when the text is not a whole manifest of that form or the folder is no plain name.
+std::string ParseAppInstallDir(std::string_view text);
+
+// The folder of the game `appId` in the library: steamapps/common/<installdir> of its
+// manifest; empty when the manifest names none or the folder does not exist.
+QString SteamAppFolder(const QString& library, std::uint32_t appId);
+
 } // namespace zorvek

@@ -17,12 +17,12 @@
 #include <io.h>
 #endif
 
+#include "common/GameKeys.h"
 #include "common/GameTable.h"
 #include "common/InfoFile.h"
 #include "common/TextCodec.h"
 #include "launch/WebAddress.h"
 #include "lists-app/CommandArgs.h"
-#include "lists/GameKeys.h"
 #include "lists/JsonText.h"
 #include "lists/ListFileCheck.h"
 #include "lists/ListInput.h"

@@ -9,31 +9,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <zip.h>
-
 #include "pictures/GameArchives.h"
+#include "pictures/PictureFiles.h"
 
 namespace zorvek {
 namespace {
 
-// Writes a ZIP archive of these entries (name, bytes); true when it was written.
-bool MakeArchive(const QString& path, const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive)
-        return false;
-    for (const auto& [name, bytes] : entries) {
-        // The source copies nothing: the bytes live until zip_close below.
-        zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        if (!source || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(source);
-            zip_discard(archive);
-            return false;
-        }
-    }
-    return zip_close(archive) == 0;
-}
+using fixtures::MakeArchive;
 
 TEST(GameArchives, MapsOfPictureEntries)
 {

@@ -9,149 +9,16 @@
 #include <QColor>
 #include <QImage>
 
-#include <squish.h>
-
 #include "pictures/DdsFile.h"
 #include "pictures/IwiFile.h"
 #include "pictures/LevelshotCut.h"
+#include "pictures/PictureFiles.h"
 #include "pictures/TextureImage.h"
 
 namespace zorvek {
 namespace {
 
-const QColor kTopBand(255, 0, 255);  // the top tenth: cut away by the 4:3 view
-const QColor kBottomBand(0, 0, 255); // the bottom tenth: cut away too
-const QColor kLeft(255, 0, 0);
-const QColor kRight(0, 255, 0);
-const QColor kSmallerLevels(255, 255, 0); // every level but the largest
-
-// A square texture: bands at top and bottom, the rest left red and right green.
-QImage Regions(int size)
-{
-    QImage image(size, size, QImage::Format_RGBA8888);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            QColor colour = x < size / 2 ? kLeft : kRight;
-            if (y < size / 10)
-                colour = kTopBand;
-            else if (y >= size - size / 10)
-                colour = kBottomBand;
-            image.setPixelColor(x, y, colour);
-        }
-    }
-    return image;
-}
-
-QImage Solid(int size, const QColor& colour)
-{
-    QImage image(size, size, QImage::Format_RGBA8888);
-    image.fill(colour);
-    return image;
-}
-
-enum class Pixels { Dxt1, Dxt3, Dxt5, Bgra, Bgr };
-
-// One level's bytes in a pixel form.
-std::string LevelBytesOf(const QImage& rgba, Pixels pixels)
-{
-    const int w = rgba.width();
-    const int h = rgba.height();
-    if (pixels == Pixels::Bgra || pixels == Pixels::Bgr) {
-        std::string bytes;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const QColor c = rgba.pixelColor(x, y);
-                bytes += static_cast<char>(c.blue());
-                bytes += static_cast<char>(c.green());
-                bytes += static_cast<char>(c.red());
-                if (pixels == Pixels::Bgra)
-                    bytes += static_cast<char>(c.alpha());
-            }
-        }
-        return bytes;
-    }
-    const int flags = pixels == Pixels::Dxt1   ? squish::kDxt1
-                      : pixels == Pixels::Dxt3 ? squish::kDxt3
-                                               : squish::kDxt5;
-    std::string blocks(static_cast<std::size_t>(squish::GetStorageRequirements(w, h, flags)), '\0');
-    squish::CompressImage(rgba.constBits(), w, h, blocks.data(), flags);
-    return blocks;
-}
-
-void PutLittle(std::string& bytes, std::size_t at, std::uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-int IwiFormat(Pixels pixels)
-{
-    switch (pixels) {
-    case Pixels::Bgra:
-        return 1;
-    case Pixels::Bgr:
-        return 2;
-    case Pixels::Dxt1:
-        return 11;
-    case Pixels::Dxt3:
-        return 12;
-    case Pixels::Dxt5:
-        return 13;
-    }
-    return 0;
-}
-
-// An IWI file: the header, then the levels from the smallest (of another colour) to the
-// largest, which ends the file.
-std::string Iwi(const QImage& largest, Pixels pixels, int version = 6)
-{
-    std::string file(28, '\0');
-    file.replace(0, 3, "IWi");
-    file[3] = static_cast<char>(version);
-    file[4] = static_cast<char>(IwiFormat(pixels));
-    PutLittle(file, 6, static_cast<std::uint32_t>(largest.width()), 2);
-    PutLittle(file, 8, static_cast<std::uint32_t>(largest.height()), 2);
-    PutLittle(file, 10, 1, 2);
-    for (int size = 4; size < largest.width(); size *= 2)
-        file += LevelBytesOf(Solid(size, kSmallerLevels), pixels);
-    file += LevelBytesOf(largest, pixels);
-    for (int i = 0; i < 4; ++i)
-        PutLittle(file, 12 + 4 * static_cast<std::size_t>(i), static_cast<std::uint32_t>(file.size()), 4);
-    return file;
-}
-
-// A DDS file: the header, then the largest level and the smaller ones after it.
-std::string Dds(const QImage& largest, Pixels pixels)
-{
-    std::string file(128, '\0');
-    file.replace(0, 4, "DDS ");
-    PutLittle(file, 4, 124, 4);
-    PutLittle(file, 8, 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000, 4);
-    PutLittle(file, 12, static_cast<std::uint32_t>(largest.height()), 4);
-    PutLittle(file, 16, static_cast<std::uint32_t>(largest.width()), 4);
-    PutLittle(file, 76, 32, 4);
-    if (pixels == Pixels::Bgra || pixels == Pixels::Bgr) {
-        PutLittle(file, 80, pixels == Pixels::Bgra ? 0x40 | 0x1 : 0x40, 4);
-        PutLittle(file, 88, pixels == Pixels::Bgra ? 32 : 24, 4);
-        PutLittle(file, 92, 0x00FF0000, 4);
-        PutLittle(file, 96, 0x0000FF00, 4);
-        PutLittle(file, 100, 0x000000FF, 4);
-        PutLittle(file, 104, pixels == Pixels::Bgra ? 0xFF000000 : 0, 4);
-    } else {
-        PutLittle(file, 80, 0x4, 4);
-        file.replace(84, 4, pixels == Pixels::Dxt1 ? "DXT1" : pixels == Pixels::Dxt3 ? "DXT3" : "DXT5");
-    }
-    file += LevelBytesOf(largest, pixels);
-    for (int size = largest.width() / 2; size >= 4; size /= 2)
-        file += LevelBytesOf(Solid(size, kSmallerLevels), pixels);
-    return file;
-}
-
-bool Near(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
-           std::abs(a.blue() - b.blue()) <= 8;
-}
+using namespace fixtures;
 
 struct TextureCase
 {

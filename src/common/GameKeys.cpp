@@ -1,4 +1,4 @@
-#include "lists/GameKeys.h"
+#include "common/GameKeys.h"
 
 #include "common/GameTable.h"
 

@@ -1,0 +1,241 @@
+#include "pictures/LevelshotsFolder.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include "common/GameTable.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace zorvek {
+
+namespace {
+
+std::string Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+// The game folders of the game table ("cod4", ...), each once.
+QStringList GameFolders()
+{
+    QStringList folders;
+    for (const GameInfo& game : GameTable()) {
+        QString folder =
+            QString::fromLatin1(game.LevelshotFolder.data(), static_cast<int>(game.LevelshotFolder.size()));
+        folder.chop(1); // its trailing backslash
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    return folders;
+}
+
+#ifndef Q_OS_WIN
+std::string SystemError()
+{
+    return std::strerror(errno);
+}
+#endif
+
+} // namespace
+
+bool CanWriteFolder(const QString& folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".zorvek-levelshots-XXXXXX")));
+    return probe.open();
+}
+
+LevelshotsChoice ChooseLevelshotsFolder(const QString& programFolder, const DataEnvironment& environment)
+{
+    const QStringList candidates = LevelshotsCandidates(programFolder, environment);
+    // The user's own folder is the one between the program's and the installed one; without
+    // the variables that name it there is none.
+    const QString user = LevelshotsCandidates(QString(), environment).value(0);
+    const qsizetype userIndex = user.isEmpty() ? -1 : candidates.indexOf(user);
+    LevelshotsChoice choice;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        const QString& candidate = candidates[i];
+        if (!QFileInfo(candidate).isDir())
+            continue;
+        if (CanWriteFolder(candidate)) {
+            choice.folder = candidate;
+            return choice;
+        }
+        // Only the installed folder, after the user's own, gives way to it.
+        if (userIndex < 0 || i <= userIndex) {
+            choice.problem = "do složky obrázků map " + Native(candidate) + " nelze zapisovat";
+            return choice;
+        }
+        break;
+    }
+    if (user.isEmpty()) {
+        choice.problem = "není kam zapisovat: chybí proměnná HOME (XDG_DATA_HOME, LOCALAPPDATA)";
+        return choice;
+    }
+    const QDir dir(user);
+    for (const QString& game : GameFolders()) {
+        if (!dir.mkpath(game)) {
+            choice.problem = "složku obrázků map " + Native(dir.filePath(game)) + " nelze vytvořit";
+            return choice;
+        }
+    }
+    choice.folder = user;
+    choice.made = true;
+    return choice;
+}
+
+#ifndef Q_OS_WIN
+
+GameFolderWriter::~GameFolderWriter()
+{
+    if (m_folder >= 0)
+        ::close(m_folder);
+}
+
+bool GameFolderWriter::open(const QString& levelshots, const QString& gameFolder, std::string& problem)
+{
+    m_path = QDir(levelshots).filePath(gameFolder);
+    const int parent = ::open(QFile::encodeName(levelshots).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) {
+        problem = "složku " + Native(levelshots) + " nelze otevřít: " + SystemError();
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(gameFolder);
+    if (::mkdirat(parent, name.constData(), 0755) != 0 && errno != EEXIST) {
+        problem = "složku " + Native(m_path) + " nelze vytvořit: " + SystemError();
+        ::close(parent);
+        return false;
+    }
+    m_folder = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int openError = errno;
+    ::close(parent);
+    if (m_folder < 0) {
+        struct stat entry;
+        const bool link =
+            ::fstatat(AT_FDCWD, QFile::encodeName(m_path).constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(entry.st_mode);
+        problem = link ? "složka " + Native(m_path) + " je odkaz: do ní se nezapisuje"
+                       : "složku " + Native(m_path) + " nelze otevřít: " + std::strerror(openError);
+        return false;
+    }
+    return true;
+}
+
+bool GameFolderWriter::has(const QString& fileName) const
+{
+    struct stat entry;
+    return ::fstatat(m_folder, QFile::encodeName(fileName).constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool GameFolderWriter::write(const QString& fileName, const QByteArray& bytes, std::string& problem)
+{
+    static std::atomic<unsigned> counter{0};
+    const QByteArray name = QFile::encodeName(fileName);
+    QByteArray temporary;
+    int file = -1;
+    // A name of its own: made new (O_EXCL), never an entry that is there, link or not.
+    for (int attempt = 0; attempt < 100 && file < 0; ++attempt) {
+        temporary =
+            "." + name + "." + QByteArray::number(::getpid()) + "-" + QByteArray::number(counter++) + ".tmp";
+        file = ::openat(m_folder, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0644);
+        if (file < 0 && errno != EEXIST)
+            break;
+    }
+    if (file < 0) {
+        problem = "soubor v " + Native(m_path) + " nelze vytvořit: " + SystemError();
+        return false;
+    }
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t done =
+            ::write(file, bytes.constData() + written, static_cast<std::size_t>(bytes.size() - written));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            break;
+        written += done;
+    }
+    const int writeError = errno;
+    const bool closed = ::close(file) == 0;
+    if (written != bytes.size() || !closed) {
+        problem = Native(QDir(m_path).filePath(fileName)) +
+                  " nelze zapsat: " + std::strerror(written != bytes.size() ? writeError : errno);
+        ::unlinkat(m_folder, temporary.constData(), 0);
+        return false;
+    }
+    if (::renameat(m_folder, temporary.constData(), m_folder, name.constData()) != 0) {
+        problem = Native(QDir(m_path).filePath(fileName)) + " nelze zapsat: " + SystemError();
+        ::unlinkat(m_folder, temporary.constData(), 0);
+        return false;
+    }
+    return true;
+}
+
+#else
+
+GameFolderWriter::~GameFolderWriter() = default;
+
+bool GameFolderWriter::open(const QString& levelshots, const QString& gameFolder, std::string& problem)
+{
+    m_path = QDir(levelshots).filePath(gameFolder);
+    const QFileInfo info(m_path);
+    if (info.isSymLink() || info.isJunction()) {
+        problem = "složka " + Native(m_path) + " je odkaz: do ní se nezapisuje";
+        return false;
+    }
+    if (!info.exists() && !QDir(levelshots).mkdir(gameFolder)) {
+        problem = "složku " + Native(m_path) + " nelze vytvořit";
+        return false;
+    }
+    if (!QFileInfo(m_path).isDir()) {
+        problem = Native(m_path) + " není složka";
+        return false;
+    }
+    return true;
+}
+
+bool GameFolderWriter::has(const QString& fileName) const
+{
+    const QFileInfo info(QDir(m_path).filePath(fileName));
+    return info.exists() || info.isSymLink();
+}
+
+bool GameFolderWriter::write(const QString& fileName, const QByteArray& bytes, std::string& problem)
+{
+    const QString target = QDir(m_path).filePath(fileName);
+    QTemporaryFile file(QDir(m_path).filePath(QLatin1Char('.') + fileName + QStringLiteral(".XXXXXX.tmp")));
+    if (!file.open()) {
+        problem = "soubor v " + Native(m_path) + " nelze vytvořit: " + file.errorString().toStdString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        problem = Native(target) + " nelze zapsat: " + file.errorString().toStdString();
+        return false;
+    }
+    file.close();
+    // MoveFileEx replaces the entry that is there, a link itself and not what it points at.
+    const std::wstring from = QDir::toNativeSeparators(file.fileName()).toStdWString();
+    const std::wstring to = QDir::toNativeSeparators(target).toStdWString();
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        problem = Native(target) + " nelze zapsat (chyba " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    file.setAutoRemove(false);
+    return true;
+}
+
+#endif
+
+} // namespace zorvek

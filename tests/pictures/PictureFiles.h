@@ -1,0 +1,47 @@
+#pragma once
+
+// Pictures, textures and archives that the picture tests make: textures encoded with libsquish
+// from pictures whose regions have known colours, ZIP archives written with libzip.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+namespace zorvek::fixtures {
+
+extern const QColor kTopBand;    // the top tenth: cut away by the 4:3 view
+extern const QColor kBottomBand; // the bottom tenth: cut away too
+extern const QColor kLeft;
+extern const QColor kRight;
+extern const QColor kSmallerLevels; // every level but the largest
+
+// A square texture: bands at top and bottom, the rest left kLeft and right kRight.
+QImage Regions(int size);
+QImage Solid(int size, const QColor& colour);
+// The same with `left` and `right` in place of kLeft and kRight.
+QImage Regions(int size, const QColor& left, const QColor& right);
+
+enum class Pixels { Dxt1, Dxt3, Dxt5, Bgra, Bgr };
+
+// One level's bytes in a pixel form.
+std::string LevelBytesOf(const QImage& rgba, Pixels pixels);
+void PutLittle(std::string& bytes, std::size_t at, std::uint32_t value, int size);
+
+// An IWI file: the header, then the levels from the smallest (of kSmallerLevels) to the
+// largest, which ends the file.
+std::string Iwi(const QImage& largest, Pixels pixels, int version = 6);
+
+// A DDS file: the header, then the largest level and the smaller ones (kSmallerLevels).
+std::string Dds(const QImage& largest, Pixels pixels);
+
+// Whether two colours are the same but for what DXT and JPEG change.
+bool Near(const QColor& a, const QColor& b);
+
+// Writes a ZIP archive of these entries (name, bytes), its folders made; true when written.
+bool MakeArchive(const QString& path, const std::vector<std::pair<std::string, std::string>>& entries);
+
+} // namespace zorvek::fixtures
