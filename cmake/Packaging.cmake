@@ -12,7 +12,9 @@ Duty 4: Modern Warfare, Call of Duty: United Offensive, Call of Duty and Call
 of Duty 2, asks each of them for its status and shows game type, map, settings
 and players. It shows the selected server's map picture and players, finds
 players by name and joins a server by starting the installed game client
-through Wine. The interface is in Czech.")
+through Wine. zorvek-levelshots makes the map pictures from the archives of the
+games the player has installed; zorvek-lists helps the people who run a list
+host. The interface is in Czech.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -22,6 +24,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZORVEK_WEB_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's platform plugins are only recommended by its libraries: a system installed without
+# recommended packages would have none, and no window of ours would open.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # The game clients are Windows programs started through wine; web links open with xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine, xdg-utils")
 include(CPack)

@@ -1,6 +1,7 @@
 // The IWI and DDS readers on any bytes an archive may hold: a level read lies inside the file
 // and has exactly its format's size, and it decodes to an image of its size; anything else is
-// passed over with a reason.
+// passed over with a reason. Its reduced decoding keeps to its size.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -28,6 +29,10 @@ void check(std::string_view file, const TextureRead& read)
     const QImage image = DecodeTexture(level);
     FUZZ_CHECK(image.width() == level.width && image.height() == level.height);
     FUZZ_CHECK(LevelshotFromTexture(image).size() == QSize(kLevelshotWidth, kLevelshotHeight));
+    // Reduced as the import decodes it: never larger, never smaller than asked where it shrinks.
+    const QImage reduced = DecodeTextureReduced(level, 8);
+    FUZZ_CHECK(!reduced.isNull() && reduced.width() <= level.width && reduced.height() <= level.height);
+    FUZZ_CHECK(reduced.size() == image.size() || std::min(reduced.width(), reduced.height()) >= 8);
 }
 
 } // namespace

@@ -10,7 +10,7 @@ scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
 BUILD=${BUILD:-build-bench}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORVEK_BUILD_TESTS=OFF
-cmake --build "$BUILD" --target bench_servers bench_refresh bench_load bench_startup bench_lists
+cmake --build "$BUILD" --target bench_servers bench_refresh bench_load bench_startup bench_lists bench_levelshots
 
 # Other work on a shared machine disturbs the figures less at a higher priority; the
 # benchmarks pass it on to the server process and quakestat alike.
@@ -39,6 +39,7 @@ run() {
 run "$BUILD/bench/bench_refresh" --windows-child "$build/bench/bench_window_child.exe" --wine "$wine_cmd" "$@"
 run "$BUILD/bench/bench_load"
 run "$BUILD/bench/bench_lists"
+run "$BUILD/bench/bench_levelshots"
 run "$BUILD/bench/bench_startup" --breakdown
 # Start-up once more as on a desktop: the children draw on an X server (Xvfb) through xcb.
 run xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD/bench/bench_startup" --platform xcb --breakdown

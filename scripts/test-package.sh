@@ -3,7 +3,8 @@
 # ($BUILD, default build; its programs and the probe are built already), unpacks it into a
 # scratch root, runs lintian and the desktop-entry and AppStream validators, and starts the
 # unpacked program offscreen against the sample host, in a network namespace of its own,
-# with a probe that clicks a server and reports which map picture the program shows.
+# with a probe that clicks a server and reports which map picture the program shows; then
+# zorvek-levelshots imports a game of the home's Wine prefix and the program shows its picture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
@@ -38,6 +39,31 @@ if [ "${1:-}" = "--run-program" ]; then
     env -i PATH=/usr/bin:/bin HOME="$scratch/home" timeout 60 "$root/usr/bin/zorvek-lists" discover cod4 \
         --master 127.0.0.1:8782 --wait 1 >"$scratch/lists-discover.log" 2>/dev/null &&
         echo "probe: zorvek-lists discover: $(grep -c ';EXE:;$' "$scratch/lists-discover.log") servers"
+
+    # The map pictures from a player's home: CoD:WaW installed in ~/.wine (a game folder of
+    # the sample game's archives), the package's levelshots folder read-only as it is for a
+    # user. zorvek-levelshots makes the user's own folder, and the program, started again,
+    # shows the picture imported for the clicked server's map from there.
+    if [ "${5:-}" = "--own-mounts" ]; then
+        mount --bind "$pictures" "$pictures"
+        mount -o remount,ro,bind "$pictures"
+        wine="$scratch/home/.wine"
+        mkdir -p "$wine/drive_c/Games"
+        "$BUILD/tools/sample-game/sample-game" --game codwaw --pictures 13 "$wine/drive_c/Games/CoD WaW"
+        printf '%s\n' 'WINE REGISTRY Version 2' ';; All keys relative to REGISTRY\\Machine' '' '#arch=win64' '' \
+            '[Software\\Activision\\Call of Duty WAW] 1700000000' '"InstallPath"="C:\\Games\\CoD WaW"' '' \
+            >"$wine/system.reg"
+        env -i PATH=/usr/bin:/bin HOME="$scratch/home" timeout 60 "$root/usr/bin/zorvek-levelshots" \
+            >"$scratch/levelshots.log" 2>&1 || { cat "$scratch/levelshots.log"; exit 1; }
+        user="$scratch/home/.local/share/zorvek/levelshots"
+        echo "probe: zorvek-levelshots: $(find "$user/codwaw" -name 'mp_*.jpg' | wc -l) pictures"
+        env -i PATH=/usr/bin:/bin HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" \
+            QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH="$(cd "$BUILD" && pwd)/tests/package/plugins" \
+            QT_QPA_GENERIC_PLUGINS=zorvekprobe ZORVEK_PROBE_PICTURES="$user/codwaw" \
+            timeout 60 "$root/usr/bin/zorvek" | sed -n 's/^probe: levelshot: /probe: imported levelshot: /p'
+    else
+        echo "probe: zorvek-levelshots: skipped (no mount namespace of the test's own for a read-only package folder)"
+    fi
     exit 0
 fi
 
@@ -69,6 +95,7 @@ desktop=("$root"/usr/share/applications/*.desktop)
 id=$(basename "${desktop[0]}" .desktop)
 metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
 for file in usr/bin/zorvek usr/share/man/man1/zorvek.1.gz usr/bin/zorvek-lists usr/share/man/man1/zorvek-lists.1.gz \
+    usr/bin/zorvek-levelshots usr/share/man/man1/zorvek-levelshots.1.gz \
     usr/share/doc/zorvek/list-host.md "usr/share/metainfo/$id.metainfo.xml" \
     "usr/share/icons/hicolor/scalable/apps/$id.svg" usr/share/doc/zorvek/copyright; do
     [ -f "$root/$file" ] || fail "missing $file"
@@ -82,6 +109,8 @@ for game in codwaw cod4 cod1-coduo cod2; do
     [ -d "$folder" ] && [ -z "$(ls -A "$folder")" ] || fail "levelshots/$game is no empty folder"
 done
 grep -qx "Icon=$id" "${desktop[0]}" || fail "the desktop entry names another icon"
+grep -qx "Exec=zorvek-levelshots --window" "${desktop[0]}" || fail "the desktop entry has no action for the map pictures"
+dpkg-deb -f "$deb" Depends | grep -q "qt6-qpa-plugins" || fail "the package does not depend on qt6-qpa-plugins"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
     fail "the AppStream data launches another desktop entry"
 
@@ -102,8 +131,8 @@ echo "=== lintian"
 lintian --fail-on error,warning --display-info "$deb" 2> >(grep -v "running with root privileges" >&2)
 
 echo "=== the unpacked program against the sample host"
-if unshare --net true 2>/dev/null; then
-    run=(unshare --net "$0" --run-program "$root" "$scratch" --own-network)
+if unshare --net --mount true 2>/dev/null; then
+    run=(unshare --net --mount "$0" --run-program "$root" "$scratch" --own-network --own-mounts)
 else
     echo "no network namespace of the test's own here: the sample host listens on the machine's loopback"
     run=("$0" --run-program "$root" "$scratch")
@@ -122,6 +151,13 @@ probe "icon sizes: 16 32 48 64 128 256"
 probe "zorvek-lists check: passed"
 grep -qx "probe: zorvek-lists discover: [1-9][0-9]* servers" "$scratch/probe.log" ||
     fail "the installed zorvek-lists found no server through the sample host's CoD4 master"
+if grep -q "^probe: zorvek-levelshots: skipped" "$scratch/probe.log"; then
+    grep "^probe: zorvek-levelshots" "$scratch/probe.log"
+else
+    probe "zorvek-levelshots: 13 pictures"
+    grep -qx "probe: imported levelshot: $scratch/home/.local/share/zorvek/levelshots/codwaw/mp_[a-z]*\.jpg" \
+        "$scratch/probe.log" || fail "the program showed no map picture that zorvek-levelshots made"
+fi
 [ ! -e "$root/usr/share/zorvek/levelshots/infoposter.jpg" ] || fail "the poster file outlived the program"
 [ -z "$(ls -A "$scratch/runtime")" ] || fail "the program left files in its runtime folder"
 echo "package test passed"

@@ -1,6 +1,7 @@
 #include "levelshots-app/LevelshotsRun.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "common/GameKeys.h"
 #include "common/GameTable.h"
@@ -102,8 +103,13 @@ LevelshotsRun RunLevelshots(const LevelshotsOptions& options, const LevelshotsPl
     LevelshotsRun run;
     std::vector<InstalledGame> games;
     if (!options.from.isEmpty()) {
-        games.push_back(
-            {options.game, QStringLiteral("--from"), QDir::cleanPath(QDir(options.from).absolutePath())});
+        const QString root = QDir::cleanPath(QDir(options.from).absolutePath());
+        if (!QFileInfo(root).isDir()) {
+            run.problem = "složka " + Native(root) + " neexistuje";
+            run.status = 1;
+            return run;
+        }
+        games.push_back({options.game, QStringLiteral("--from"), root});
     } else if (places.registry) {
         games = FindInstalledGames(*places.registry, places.searchHome, places.defaultPrefix);
     }

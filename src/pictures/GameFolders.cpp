@@ -115,10 +115,11 @@ GameArchiveGroups FindGameArchives(int game, const QString& root)
     }
 
     // The game's own: CoD1's "main" (which UO reads too), then UO's "uo".
-    for (const char* own :
-         uo ? std::initializer_list<const char*>{"main", "uo"} : std::initializer_list<const char*>{"main"}) {
+    const std::vector<QString> own = uo ? std::vector<QString>{QStringLiteral("main"), QStringLiteral("uo")}
+                                        : std::vector<QString>{QStringLiteral("main")};
+    for (const QString& name : own) {
         std::vector<QString> group;
-        if (const QString folder = ChildNoCase(root, QLatin1String(own)); QFileInfo(folder).isDir())
+        if (const QString folder = ChildNoCase(root, name); QFileInfo(folder).isDir())
             finder.addArchivesOf(folder, group);
         found.groups.push_back(std::move(group));
     }

@@ -1,9 +1,17 @@
 #include "pictures/LevelshotImport.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QThread>
 
 #include "common/GameTable.h"
 #include "pictures/DdsFile.h"
@@ -27,6 +35,79 @@ QString GameFolderOf(int game)
 std::string FileNameOf(const QString& path)
 {
     return QFileInfo(path).fileName().toStdString();
+}
+
+// At most this many pictures are made at once.
+constexpr int kMaxThreads = 4;
+
+// The entry bytes that the threads may hold at once: an entry larger than what is left waits
+// until the others are done, and one larger than the whole is read alone. Memory stays
+// bounded whatever the archives hold (an entry is at most kMaxEntryBytes).
+class EntryBudget
+{
+public:
+    void take(std::uint64_t bytes)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_freed.wait(lock, [&] { return m_held == 0 || m_held + bytes <= kBudgetBytes; });
+        m_held += bytes;
+    }
+
+    void give(std::uint64_t bytes)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_held -= bytes;
+        }
+        m_freed.notify_all();
+    }
+
+private:
+    static constexpr std::uint64_t kBudgetBytes = 48ull * 1024 * 1024;
+    std::mutex m_lock;
+    std::condition_variable m_freed;
+    std::uint64_t m_held = 0;
+};
+
+struct PictureOutcome
+{
+    enum class Kind { Written, Kept, PassedOver };
+    Kind kind = Kind::PassedOver;
+    std::string reason;
+};
+
+// One map's picture: kept, or read, decoded, cut and written.
+PictureOutcome MakePicture(const std::string& map, const PictureEntry& entry, GameFolderWriter& writer,
+                           bool replace, EntryBudget& budget)
+{
+    const QString fileName = QString::fromStdString(map) + QStringLiteral(".jpg");
+    if (!replace && writer.has(fileName))
+        return {PictureOutcome::Kind::Kept, {}};
+    // An entry over the limit is refused by its size alone, never read.
+    const std::uint64_t held = std::min(entry.size, kMaxEntryBytes);
+    budget.take(held);
+    std::string reason;
+    std::optional<std::string> bytes = ReadPictureEntry(entry, reason);
+    if (!bytes) {
+        budget.give(held);
+        return {PictureOutcome::Kind::PassedOver, FileNameOf(entry.archive) + ": " + reason};
+    }
+    const std::string where = FileNameOf(entry.archive) + ", " + entry.entry;
+    const bool dds =
+        QString::fromStdString(entry.entry).endsWith(QStringLiteral(".dds"), Qt::CaseInsensitive);
+    const TextureRead texture = dds ? ReadDds(*bytes) : ReadIwi(*bytes);
+    const QImage levelshot =
+        texture.level ? LevelshotFromTexture(DecodeTextureReduced(*texture.level, 256)) : QImage();
+    bytes.reset();
+    budget.give(held);
+    if (!texture.level)
+        return {PictureOutcome::Kind::PassedOver, where + ": " + texture.reason};
+    const QByteArray jpeg = levelshot.isNull() ? QByteArray() : LevelshotJpeg(levelshot);
+    if (jpeg.isEmpty())
+        return {PictureOutcome::Kind::PassedOver, where + ": obrázek nelze převést do JPEG"};
+    if (!writer.write(fileName, jpeg, reason))
+        return {PictureOutcome::Kind::PassedOver, reason};
+    return {PictureOutcome::Kind::Written, {}};
 }
 
 } // namespace
@@ -76,34 +157,45 @@ GameImport ImportGame(int game, const QString& root, const QString& levelshots, 
     }
     result.folder = writer.path();
 
-    const int total = static_cast<int>(byMap.size());
+    // The pictures are made on a thread per core; what each gives is taken in map order.
+    std::vector<std::pair<const std::string*, const PictureEntry*>> tasks;
+    for (const auto& [map, entry] : byMap)
+        tasks.push_back({&map, &entry});
+    std::vector<PictureOutcome> outcomes(tasks.size());
+    const int total = static_cast<int>(tasks.size());
+    EntryBudget budget;
+    std::atomic<std::size_t> next{0};
+    std::mutex progressLock;
     int done = 0;
-    for (const auto& [map, entry] : byMap) {
-        const QString fileName = QString::fromStdString(map) + QStringLiteral(".jpg");
-        const std::string where = FileNameOf(entry.archive) + ", " + entry.entry;
-        if (!replace && writer.has(fileName)) {
-            ++result.kept;
-        } else if (std::string reason;
-                   const std::optional<std::string> bytes = ReadPictureEntry(entry, reason)) {
-            const bool dds =
-                QString::fromStdString(entry.entry).endsWith(QStringLiteral(".dds"), Qt::CaseInsensitive);
-            const TextureRead texture = dds ? ReadDds(*bytes) : ReadIwi(*bytes);
-            const QImage levelshot =
-                texture.level ? LevelshotFromTexture(DecodeTexture(*texture.level)) : QImage();
-            const QByteArray jpeg = levelshot.isNull() ? QByteArray() : LevelshotJpeg(levelshot);
-            if (!texture.level)
-                result.passedOver.push_back(where + ": " + texture.reason);
-            else if (jpeg.isEmpty())
-                result.passedOver.push_back(where + ": obrázek nelze převést do JPEG");
-            else if (!writer.write(fileName, jpeg, reason))
-                result.passedOver.push_back(reason);
-            else
-                ++result.written;
-        } else {
-            result.passedOver.push_back(FileNameOf(entry.archive) + ": " + reason);
+    const auto work = [&] {
+        for (std::size_t i = next++; i < tasks.size(); i = next++) {
+            outcomes[i] = MakePicture(*tasks[i].first, *tasks[i].second, writer, replace, budget);
+            if (progress) {
+                const std::lock_guard<std::mutex> lock(progressLock);
+                progress(++done, total);
+            }
         }
-        if (progress)
-            progress(++done, total);
+    };
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, std::min(kMaxThreads, std::max(total, 1)));
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+
+    for (PictureOutcome& outcome : outcomes) {
+        switch (outcome.kind) {
+        case PictureOutcome::Kind::Written:
+            ++result.written;
+            break;
+        case PictureOutcome::Kind::Kept:
+            ++result.kept;
+            break;
+        case PictureOutcome::Kind::PassedOver:
+            result.passedOver.push_back(std::move(outcome.reason));
+            break;
+        }
     }
     return result;
 }

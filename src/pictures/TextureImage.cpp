@@ -1,5 +1,10 @@
 #include "pictures/TextureImage.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
 #include <squish.h>
 
 namespace zorvek {
@@ -72,6 +77,81 @@ QImage DecodeTexture(const TextureLevel& level)
                 break;
             default:
                 break;
+            }
+        }
+    }
+    return image;
+}
+
+QImage DecodeTextureReduced(const TextureLevel& level, int smallestSide)
+{
+    int factor = 1;
+    while (factor < 4 && std::min(level.width, level.height) / (factor * 2) >= smallestSide)
+        factor *= 2;
+    if (factor == 1 || level.width % 4 != 0 || level.height % 4 != 0)
+        return DecodeTexture(level);
+    const std::optional<std::uint64_t> bytes = LevelBytes(level.format, level.width, level.height);
+    if (!bytes || level.bytes.size() < *bytes)
+        return {};
+    const int width = level.width / factor;
+    const int height = level.height / factor;
+    QImage image(width, height, QImage::Format_RGBA8888);
+    if (image.isNull())
+        return {};
+
+    if (!isDxt(level.format)) {
+        // The uncompressed forms: decoded whole (they are rare, and small in the games), then
+        // the squares' means.
+        const QImage full = DecodeTexture(level);
+        if (full.isNull())
+            return {};
+        for (int y = 0; y < height; ++y) {
+            unsigned char* out = image.scanLine(y);
+            for (int x = 0; x < width; ++x) {
+                std::array<unsigned, 4> sum{};
+                for (int dy = 0; dy < factor; ++dy) {
+                    const unsigned char* in = full.constScanLine(y * factor + dy) + 4 * x * factor;
+                    for (int dx = 0; dx < factor * 4; ++dx)
+                        sum[static_cast<std::size_t>(dx % 4)] += in[dx];
+                }
+                for (std::size_t c = 0; c < 4; ++c)
+                    out[4 * x + static_cast<int>(c)] = static_cast<unsigned char>(sum[c] / (factor * factor));
+            }
+        }
+        return image;
+    }
+
+    const int flags = squishFlags(level.format);
+    const std::size_t blockBytes = level.format == TextureLevel::Format::Dxt1 ? 8 : 16;
+    const auto* block = reinterpret_cast<const squish::u8*>(level.bytes.data());
+    const int blocksWide = level.width / 4;
+    const int blocksHigh = level.height / 4;
+    const int perBlock = 4 / factor; // output pixels a block gives along each side: 1 or 2
+    const unsigned count = static_cast<unsigned>(factor * factor);
+    unsigned char* const bits = image.bits(); // once: every scanLine() would ask for a detach
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    std::array<squish::u8, 64> pixels;
+    for (int by = 0; by < blocksHigh; ++by) {
+        for (int bx = 0; bx < blocksWide; ++bx, block += blockBytes) {
+            squish::Decompress(pixels.data(), block, flags);
+            for (int oy = 0; oy < perBlock; ++oy) {
+                unsigned char* out = bits + (by * perBlock + oy) * bytesPerLine + 4 * bx * perBlock;
+                for (int ox = 0; ox < perBlock; ++ox, out += 4) {
+                    unsigned r = 0, g = 0, b = 0, a = 0;
+                    for (int dy = 0; dy < factor; ++dy) {
+                        const squish::u8* in = pixels.data() + 4 * ((oy * factor + dy) * 4 + ox * factor);
+                        for (int dx = 0; dx < factor; ++dx, in += 4) {
+                            r += in[0];
+                            g += in[1];
+                            b += in[2];
+                            a += in[3];
+                        }
+                    }
+                    out[0] = static_cast<unsigned char>(r / count);
+                    out[1] = static_cast<unsigned char>(g / count);
+                    out[2] = static_cast<unsigned char>(b / count);
+                    out[3] = static_cast<unsigned char>(a / count);
+                }
             }
         }
     }

@@ -268,6 +268,15 @@ TEST(LevelshotsProgram, ExitCodesTellWrongArgumentsAndNoGame)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains(QStringLiteral("--replace"))) << help.out.toStdString();
 
+    // A folder given that is not there: nothing made.
+    const ProgramRun missing =
+        RunProgram({QStringLiteral("--from"), empty.filePath(QStringLiteral("nowhere")),
+                    QStringLiteral("--game"), QStringLiteral("cod2")},
+                   empty.path(), empty.filePath(QStringLiteral("data")));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("neexistuje"))) << missing.err.toStdString();
+    EXPECT_FALSE(QFileInfo(empty.filePath(QStringLiteral("data"))).exists());
+
     // A home without games: nothing found, nothing made.
     const ProgramRun none = RunProgram({}, empty.path(), empty.filePath(QStringLiteral("data")));
     EXPECT_EQ(none.exitCode, 1);

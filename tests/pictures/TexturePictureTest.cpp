@@ -154,6 +154,46 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"CutFile", kDds.substr(0, 200), "nevejde"}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
+TEST(GamePicture, AReducedTextureIsTheMeanOfEachSquareOfTheWholeOne)
+{
+    // 1024 gives a quarter (a DXT block a pixel), 512 a half, 256 and a side that is no
+    // multiple of four stay whole.
+    const std::vector<std::pair<int, int>> sides{{1024, 256}, {512, 256}, {256, 256}, {262, 262}};
+    for (const Pixels pixels : {Pixels::Dxt1, Pixels::Dxt5, Pixels::Bgra}) {
+        for (const auto& [side, reducedSide] : sides) {
+            QImage texture = Regions(side);
+            // Detail inside the squares: the mean must take every pixel.
+            for (int y = 0; y < side; y += 3)
+                for (int x = 0; x < side; x += 5)
+                    texture.setPixelColor(x, y, QColor(x % 256, y % 256, (x + y) % 256));
+            const std::string file = Iwi(texture, pixels);
+            const TextureRead read = ReadIwi(file);
+            ASSERT_TRUE(read.level) << read.reason;
+            const QImage whole = DecodeTexture(*read.level);
+            const QImage reduced = DecodeTextureReduced(*read.level, 256);
+            ASSERT_EQ(reduced.size(), QSize(reducedSide, reducedSide)) << side;
+            const int factor = side / reducedSide;
+            for (int y = 0; y < reducedSide; y += 7) {
+                for (int x = 0; x < reducedSide; x += 11) {
+                    int sum[4] = {0, 0, 0, 0};
+                    for (int dy = 0; dy < factor; ++dy) {
+                        for (int dx = 0; dx < factor; ++dx) {
+                            const QColor c = whole.pixelColor(x * factor + dx, y * factor + dy);
+                            sum[0] += c.red();
+                            sum[1] += c.green();
+                            sum[2] += c.blue();
+                            sum[3] += c.alpha();
+                        }
+                    }
+                    const QColor mean(sum[0] / (factor * factor), sum[1] / (factor * factor),
+                                      sum[2] / (factor * factor), sum[3] / (factor * factor));
+                    ASSERT_EQ(reduced.pixelColor(x, y), mean) << side << " " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(GamePicture, ShortLevelBytesDecodeToNothing)
 {
     TextureLevel level;
@@ -163,6 +203,8 @@ TEST(GamePicture, ShortLevelBytesDecodeToNothing)
     const std::string bytes(100, '\0');
     level.bytes = bytes;
     EXPECT_TRUE(DecodeTexture(level).isNull());
+    level.width = level.height = 1024;
+    EXPECT_TRUE(DecodeTextureReduced(level, 256).isNull());
     EXPECT_TRUE(LevelshotFromTexture(QImage()).isNull());
 }
 
