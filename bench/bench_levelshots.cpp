@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <zip.h>
 
 #include "BenchProcess.h"
@@ -98,6 +100,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> importArguments{"--from", game.toStdString(), "--game", "cod4",
                                                    "--replace"};
 
+    long peakKiB = 0;
     std::vector<double> importMs;
     std::vector<double> unzipMs;
     int failures = 0;
@@ -106,6 +109,12 @@ int main(int argc, char** argv)
         const zorvek::TimedRun import = zorvek::RunTimed(program, importArguments, output);
         if (import.exitCode != 0)
             ++failures;
+        if (round < 0) {
+            // The peak memory of the children so far: the import alone, before any unzip.
+            rusage usage{};
+            getrusage(RUSAGE_CHILDREN, &usage);
+            peakKiB = usage.ru_maxrss;
+        }
         double unzip = 0;
         for (const auto& [archive, names] : entries) {
             std::vector<std::string> arguments{"-p", archive};
@@ -134,8 +143,9 @@ int main(int argc, char** argv)
                 i.median, i.min, i.max, written);
     std::printf("  %-52s %9.1f %9.1f %9.1f\n", "(b) unzip -p of the same entries, one run per archive",
                 u.median, u.min, u.max);
-    std::printf("  (a)/(b): %.2fx; per picture: %.2f ms import, %.2f ms unzip%s\n", i.median / u.median,
-                i.median / std::max(1, entryCount), u.median / std::max(1, entryCount),
-                failures ? " (some runs failed)" : "");
+    std::printf(
+        "  (a)/(b): %.2fx; per picture: %.2f ms import, %.2f ms unzip; the import's peak memory %.1f MB%s\n",
+        i.median / u.median, i.median / std::max(1, entryCount), u.median / std::max(1, entryCount),
+        peakKiB / 1024.0, failures ? " (some runs failed)" : "");
     return failures ? 1 : 0;
 }

@@ -15,11 +15,32 @@ endif()
 list(JOIN ZORVEK_QT_SOURCES ", " ZORVEK_QT_SOURCE_LIST)
 list(GET ZORVEK_QT_SOURCES 0 ZORVEK_QT_BASE_SOURCE)
 string(REPLACE " " "=" ZORVEK_QT_APT_SOURCE "${ZORVEK_QT_BASE_SOURCE}")
+# The Debian versions of libzip and libsquish, as their build's stamp records them.
+set(ZORVEK_LIBZIP_VERSION "?")
+set(ZORVEK_LIBSQUISH_VERSION "?")
+if(EXISTS ${ZORVEK_PICTURES_LIBS_WINDOWS}/zorvek-pictures-libs.stamp)
+    file(STRINGS ${ZORVEK_PICTURES_LIBS_WINDOWS}/zorvek-pictures-libs.stamp ZORVEK_PICTURES_STAMP)
+    foreach(line IN LISTS ZORVEK_PICTURES_STAMP)
+        if(line MATCHES "^libzip ([^ ]+)$")
+            set(ZORVEK_LIBZIP_VERSION ${CMAKE_MATCH_1})
+        elseif(line MATCHES "^libsquish ([^ ]+)$")
+            set(ZORVEK_LIBSQUISH_VERSION ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/data/windows/THIRD-PARTY.txt.in ${PROJECT_BINARY_DIR}/THIRD-PARTY.txt @ONLY)
 install(FILES ${PROJECT_SOURCE_DIR}/COPYING DESTINATION licenses RENAME COPYING.txt)
 install(FILES ${PROJECT_BINARY_DIR}/THIRD-PARTY.txt DESTINATION licenses)
 install(FILES ${ZORVEK_QT_WINDOWS}/LGPL-3.0-only.txt DESTINATION licenses RENAME Qt-LGPL-3.0.txt)
 install(FILES ${ZORVEK_QT_WINDOWS}/qt6-base.copyright DESTINATION licenses RENAME Qt-copyright.txt)
+# libzip, libsquish and zlib, linked into zorvek-levelshots.exe (scripts/build-windows-libs.sh
+# keeps their licences beside them).
+set(ZORVEK_PICTURES_LICENSES ${ZORVEK_PICTURES_LIBS_WINDOWS}/share/licenses)
+install(FILES ${ZORVEK_PICTURES_LICENSES}/libzip/LICENSE DESTINATION licenses RENAME libzip-LICENSE.txt)
+install(FILES ${ZORVEK_PICTURES_LICENSES}/libzip/copyright DESTINATION licenses RENAME libzip-copyright.txt)
+install(FILES ${ZORVEK_PICTURES_LICENSES}/libsquish/LICENSE.txt DESTINATION licenses RENAME libsquish-LICENSE.txt)
+install(FILES ${ZORVEK_PICTURES_LICENSES}/libsquish/copyright DESTINATION licenses RENAME libsquish-copyright.txt)
+install(FILES ${ZORVEK_PICTURES_LICENSES}/zlib/copyright DESTINATION licenses RENAME zlib-copyright.txt)
 
 set(CPACK_GENERATOR "ZIP;NSIS")
 set(CPACK_PACKAGE_NAME zorvek)
@@ -41,7 +62,10 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/WindowsPackagingPerGen
 
 # A 64-bit installer (CPack's default one is 32-bit), under Program Files, with a Start-menu
 # entry and its uninstaller in the list of installed programs.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The finish page offers to make the map pictures (MUI_FINISHPAGE_RUN, below) in its window.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode
+!define MUI_FINISHPAGE_RUN_PARAMETERS \"--window\"
+!define MUI_FINISHPAGE_RUN_TEXT \"Obrázky map z nainstalovaných her\"")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_PACKAGE_NAME "Zorvek")
 set(CPACK_NSIS_DISPLAY_NAME "Zorvek")
@@ -53,6 +77,15 @@ set(CPACK_NSIS_CONTACT "halmund@zorvek.example.cz")
 set(CPACK_PACKAGE_EXECUTABLES zorvek "Zorvek")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN zorvek-levelshots.exe)
+# A Start-menu entry that makes the map pictures from the installed games in its window.
+set(ZORVEK_LEVELSHOTS_LINK "Obrázky map z nainstalovaných her.lnk")
+set(CPACK_NSIS_CREATE_ICONS_EXTRA "
+  CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\${ZORVEK_LEVELSHOTS_LINK}' '$INSTDIR\\zorvek-levelshots.exe' '--window'
+")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "
+  Delete '$SMPROGRAMS\\$MUI_TEMP\\${ZORVEK_LEVELSHOTS_LINK}'
+")
 # The levelshots folder of the installation, read-only for a normal user (the user's own
 # pictures go into %LOCALAPPDATA%\Zorvek\levelshots).
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "

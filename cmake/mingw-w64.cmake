@@ -1,6 +1,7 @@
 # Cross build for 64-bit Windows with MinGW-w64 (Debian g++-mingw-w64-x86-64-posix): the
 # program and its tests, which then run under Wine, or the registry library alone.
 # ZORVEK_QT_WINDOWS: the folder of a Qt built for Windows (scripts/build-qt-windows.sh).
+# ZORVEK_PICTURES_LIBS_WINDOWS: the folder of libzip and libsquish built for Windows.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -16,6 +17,11 @@ if(ZORVEK_QT_WINDOWS)
     # Qt's tools (moc, rcc, uic) are the host's.
     set(QT_HOST_PATH /usr)
     set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()
+# ZORVEK_PICTURES_LIBS_WINDOWS: libzip and libsquish built for Windows
+# (scripts/build-windows-libs.sh).
+if(ZORVEK_PICTURES_LIBS_WINDOWS)
+    list(APPEND CMAKE_FIND_ROOT_PATH ${ZORVEK_PICTURES_LIBS_WINDOWS})
 endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

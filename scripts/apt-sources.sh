@@ -63,3 +63,25 @@ machine_sources() {
 machine_archive() {
     machine_sources | awk -v rel="$codename" '$2 == rel { print $1; exit }'
 }
+
+# An apt configuration of the script's own in the folder $1, for fetching source packages: a
+# deb-src entry for each of the machine's sources of this release, its own lists and cache.
+# Sets apt_options (apt-get's options for it) and brings its lists up to date, the output into
+# the file $2. The machine's apt configuration is left as it is.
+source_apt_config() {
+    local apt_dir="$1" log="$2" line entry key
+    [ -n "$codename" ] || { echo "cannot tell the release's code name from /etc/os-release" >&2; return 1; }
+    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
+    while read -r line; do
+        entry="${line%%|*}"
+        key="$(echo "${line#*|}" | xargs)"
+        echo "deb-src ${key:+[signed-by=$key] }$entry"
+    done < <(machine_sources | sort -u) >"$apt_dir/sources.list"
+    [ -s "$apt_dir/sources.list" ] ||
+        { echo "no apt source of the release '$codename' in the machine's apt sources" >&2; return 1; }
+    apt_options=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
+        -o "Dir::State::lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "Dir::State::status=/var/lib/dpkg/status"
+        -o "APT::Sandbox::User=root" -o "Debug::NoLocking=1")
+    printf '== source lists of the machine'"'"'s archive (%d entries)\n' "$(wc -l <"$apt_dir/sources.list")" >&2
+    apt-get "${apt_options[@]}" update >"$log" 2>&1 || { cat "$log" >&2; echo "apt-get update failed" >&2; return 1; }
+}

@@ -83,27 +83,7 @@ source_dir() { find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | h
 if ! $resume; then
     # --- An apt configuration of our own with deb-src entries for the machine's archive --------
     source "$(dirname "${BASH_SOURCE[0]}")/apt-sources.sh"
-    [ -n "$codename" ] || die "cannot tell the release's code name from /etc/os-release"
-
-    apt_dir="$work/apt"
-    mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources.list.d"
-    : >"$apt_dir/sources.list"
-    while read -r line; do
-        entry="${line%%|*}"
-        key="$(echo "${line#*|}" | xargs)"
-        if [ -n "$key" ]; then
-            echo "deb-src [signed-by=$key] $entry" >>"$apt_dir/sources.list"
-        else
-            echo "deb-src $entry" >>"$apt_dir/sources.list"
-        fi
-    done < <(machine_sources | sort -u)
-    [ -s "$apt_dir/sources.list" ] || die "no apt source of the release '$codename' in the machine's apt sources"
-
-    apt_options=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
-        -o "Dir::State::lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "Dir::State::status=/var/lib/dpkg/status"
-        -o "APT::Sandbox::User=root" -o "Debug::NoLocking=1")
-    log "source lists of the machine's archive ($(wc -l <"$apt_dir/sources.list") entries)"
-    apt-get "${apt_options[@]}" update >"$work/apt-update.log" 2>&1 || { cat "$work/apt-update.log" >&2; die "apt-get update failed"; }
+    source_apt_config "$work/apt" "$work/apt-update.log" || die "no source lists of the machine's archive"
 
     # Each module's source of exactly the host module's version.
     mkdir -p "$work/src"

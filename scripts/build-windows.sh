@@ -15,8 +15,8 @@ source "$repo/scripts/windows-common.sh"
 qt="$(windows_qt)"
 windows_log "configuring the Windows build in $build"
 windows_configure "$qt" "$@"
-windows_log "building zorvek.exe and zorvek-lists.exe"
-cmake --build "$build" --target zorvek zorvek-lists
+windows_log "building zorvek.exe, zorvek-lists.exe and zorvek-levelshots.exe"
+cmake --build "$build" --target zorvek zorvek-lists zorvek-levelshots
 layout="$build/dist/zorvek"
 rm -rf "$layout"
 # The program with its libraries, and the levelshots folder beside it (a portable copy).

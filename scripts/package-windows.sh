@@ -29,8 +29,8 @@ host="$(configured_list_host "$build")"
 if [ "$demo" = OFF ] && is_loopback_list_host "$host"; then
     refuse_loopback_list_host "$host" scripts/package-windows.sh
 fi
-windows_log "building zorvek.exe and zorvek-lists.exe"
-cmake --build "$build" --target zorvek zorvek-lists >&2
+windows_log "building zorvek.exe, zorvek-lists.exe and zorvek-levelshots.exe"
+cmake --build "$build" --target zorvek zorvek-lists zorvek-levelshots >&2
 
 out="$build/package"
 rm -rf "$out"

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The Windows packages' test (part of the README's test command, after scripts/test-windows.sh,
 # in its build folder): the package command refuses the sample host without --demo and makes
-# the demo zip and installer with it; the zip holds exactly what zorvek.exe loads, the licence
+# the demo zip and installer with it; the zip holds exactly what the programs load, the licence
 # texts and the levelshots folders; unpacked into a fresh Wine prefix, and installed there
-# silently (under Program Files, and where /D= says), the program starts offscreen against the sample host and shows the map picture of a
-# server whose reply filled its row (the probe of tests/package, loaded as a Qt plugin); the
-# silent uninstall leaves no file, folder, shortcut or registry key of the program.
+# silently (under Program Files, and where /D= says), the program starts offscreen against the
+# sample host and shows the map picture of a server whose reply filled its row (the probe of
+# tests/package, loaded as a Qt plugin), and so it does after zorvek-levelshots.exe imported a
+# game of the prefix's registry (beside a portable copy, into the user's folder for an
+# installed one); the silent uninstall leaves no file, folder, shortcut or registry key of the
+# program.
 # Runs in a network namespace of its own where it can, so the sample host's port is its own.
 # Prints "N passed, N failed" last.
 #
@@ -77,7 +80,7 @@ imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
 # an import that is not beside it must be a system library (or one of Windows' API sets).
 zip_holds_what_the_program_loads() {
     local -A needed=()
-    local queue=("$top/zorvek.exe" "$top/zorvek-lists.exe" "$top/platforms/qwindows.dll" "$top/styles/qwindowsvistastyle.dll"
+    local queue=("$top/zorvek.exe" "$top/zorvek-lists.exe" "$top/zorvek-levelshots.exe" "$top/platforms/qwindows.dll" "$top/styles/qwindowsvistastyle.dll"
         "$top/imageformats/qjpeg.dll")
     local file dll found ok=0
     while [ ${#queue[@]} -gt 0 ]; do
@@ -98,6 +101,8 @@ zip_holds_what_the_program_loads() {
     while read -r file; do
         case "$file" in
         licenses/COPYING.txt | licenses/THIRD-PARTY.txt | licenses/Qt-LGPL-3.0.txt | licenses/Qt-copyright.txt) ;;
+        licenses/libzip-LICENSE.txt | licenses/libzip-copyright.txt | licenses/libsquish-LICENSE.txt) ;;
+        licenses/libsquish-copyright.txt | licenses/zlib-copyright.txt) ;;
         *) [ -n "${needed[$file]:-}" ] || { echo "not loaded by the program: $file"; ok=1; } ;;
         esac
     done < <(cd "$top" && find . -type f | sed 's|^\./||' | sort)
@@ -108,7 +113,8 @@ zip_holds_what_the_program_loads() {
     [ "$(cd "$top" && find . -type d | wc -l)" -eq 10 ] || { echo "other folders: $(cd "$top" && find . -type d)"; ok=1; }
     return $ok
 }
-check "the zip holds zorvek.exe, zorvek-lists.exe, what they load, the licences and the levelshots folders" zip_holds_what_the_program_loads
+check "the zip holds zorvek.exe, zorvek-lists.exe, zorvek-levelshots.exe, what they load, the licences and the levelshots folders" \
+    zip_holds_what_the_program_loads
 (cd "$top" && find . -type f -printf '%s %P\n' | sort -k2)
 
 # --- The program unpacked and installed, against the sample host -------------------------------
@@ -122,15 +128,34 @@ done
 # Offscreen: the packages carry the windows platform only, the offscreen one comes from Qt's folder.
 export WINEQT_PLUGIN_PATH="$(windows_path "$build/tests/package/plugins")" WINEQT_QPA_GENERIC_PLUGINS=zorvekprobe
 export WINEQT_QPA_PLATFORM_PLUGIN_PATH="$(windows_path "$qt/plugins/platforms")"
-# Starts one zorvek.exe with the probe, with the sample host's map pictures in its levelshots
-# folder ($2); true when it showed the picture of the map of a server whose reply filled its row.
-runs_against_the_sample_host() {
-    local exe="$1" levelshots="$2" log="$scratch/probe-$(basename "$(dirname "$1")").log"
-    cp -r "$scratch/pictures/." "$levelshots/"
+# Starts one zorvek.exe with the probe; true when it showed the picture of the map of a server
+# whose reply filled its row, from the levelshots folder $2.
+shows_a_picture_of() {
+    local exe="$1" levelshots="$2" log="$scratch/probe-$(basename "$(dirname "$1")")-$RANDOM.log"
     ZORVEK_PROBE_PICTURES="$(windows_path "$levelshots/codwaw")" ZORVEK_PROBE_POSTER='C:\none' \
         timeout 90 "$wine_cmd" "$exe" >"$log" 2>&1 || true
     cat "$log"
     grep -q "^probe: levelshot: .*codwaw.*\.jpg" "$log"
+}
+# The same with the sample host's map pictures put into that folder first.
+runs_against_the_sample_host() {
+    cp -r "$scratch/pictures/." "$2/"
+    shows_a_picture_of "$@"
+}
+
+# A CoD:WaW installed where its installer writes "InstallPath": the registry's 32-bit view,
+# its folder holding the sample game's archives (pictures of the sample host's CoD:WaW maps).
+mkdir -p "$WINEPREFIX/drive_c/Games"
+"$native/tools/sample-game/sample-game" --game codwaw --pictures 13 "$WINEPREFIX/drive_c/Games/CoD WaW"
+"$wine_cmd" reg add 'HKLM\Software\Activision\Call of Duty WAW' /v InstallPath /t REG_SZ /d 'C:\Games\CoD WaW' \
+    /f /reg:32 >/dev/null 2>&1
+# zorvek-levelshots.exe ($1) finds it and writes its 13 pictures into the levelshots folder $2.
+imports_the_installed_game() {
+    local log="$scratch/levelshots-$RANDOM.log"
+    timeout 90 "$wine_cmd" "$1" "${@:3}" >"$log" 2>&1 || { cat "$log"; return 1; }
+    cat "$log"
+    grep -qF 'CoD:WaW (registr: C:\Games\CoD WaW): zapsáno 13, ponecháno 0, přeskočeno 0' "$log" &&
+        [ "$(find "$2/codwaw" -name 'mp_*.jpg' | wc -l)" -eq 13 ]
 }
 mkdir -p "$WINEPREFIX/drive_c/portable"
 cp -r "$top" "$WINEPREFIX/drive_c/portable/"
@@ -148,6 +173,14 @@ lists_check_the_sample_host() {
 check "the unpacked zorvek-lists.exe checks the sample host's lists" \
     lists_check_the_sample_host "$WINEPREFIX/drive_c/portable/$(basename "$top")/zorvek-lists.exe"
 
+# The zip's zorvek-levelshots.exe writes beside itself (a portable copy), over the pictures
+# there; the zip's browser then shows one.
+portable="$WINEPREFIX/drive_c/portable/$(basename "$top")"
+check "the unpacked zorvek-levelshots.exe imports the installed CoD:WaW beside itself" \
+    imports_the_installed_game "$portable/zorvek-levelshots.exe" "$portable/levelshots" --replace
+check "the unpacked zorvek.exe shows a picture that zorvek-levelshots.exe made" \
+    shows_a_picture_of "$portable/zorvek.exe" "$portable/levelshots"
+
 installed="$WINEPREFIX/drive_c/Program Files/Zorvek"
 "$wine_cmd" "$setup" /S
 installed_as_documented() {
@@ -158,6 +191,9 @@ installed_as_documented() {
     done
     [ ! -e "$installed/levelshots" ] || { echo "a levelshots folder beside the installed program"; ok=1; }
     [ -n "$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -iname 'Zorvek.lnk')" ] || { echo "no Start-menu entry"; ok=1; }
+    [ -n "$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name "$levelshots_link")" ] ||
+        { echo "no Start-menu entry for the map pictures"; ok=1; }
+    [ -f "$installed/zorvek-levelshots.exe" ] || ok=1
     "$wine_cmd" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zorvek' >"$scratch/uninstall.txt" 2>&1 || ok=1
     for value in "DisplayName    REG_SZ    Zorvek" "DisplayVersion    REG_SZ    1.1.9" "Publisher    REG_SZ    Halmund" \
         'DisplayIcon    REG_SZ    C:\Program Files\Zorvek\zorvek.exe'; do
@@ -165,9 +201,24 @@ installed_as_documented() {
     done
     return $ok
 }
+levelshots_link="Obrázky map z nainstalovaných her.lnk"
 check "the installer puts the program under Program Files with its Start-menu and uninstall entries" installed_as_documented
 check "the installed zorvek.exe fills a row from a server's reply" \
     runs_against_the_sample_host "$installed/zorvek.exe" "$installed/share/zorvek/levelshots"
+
+# The installed zorvek-levelshots.exe never writes the install folder's levelshots: it makes the
+# user's own, which the installed browser then reads first.
+user_levelshots="$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -path '*/AppData/Local' | head -1)/Zorvek/levelshots"
+rm -rf "$installed/share/zorvek/levelshots/codwaw/"*.jpg
+check "the installed zorvek-levelshots.exe imports the installed CoD:WaW into the user's folder" \
+    imports_the_installed_game "$installed/zorvek-levelshots.exe" "$user_levelshots"
+check "the install folder's levelshots folder stays empty" \
+    test -z "$(find "$installed/share/zorvek/levelshots/codwaw" -name '*.jpg')"
+check "the installed zorvek.exe shows a picture that zorvek-levelshots.exe made" \
+    shows_a_picture_of "$installed/zorvek.exe" "$user_levelshots"
+# The user's pictures are the user's: an uninstaller leaves them; the check below looks for
+# what the installer made.
+rm -rf "$(dirname "$user_levelshots")"
 
 # The uninstaller runs on as a copy of itself: waits (20 s at most) until it took the folder $1.
 uninstall() {
@@ -181,6 +232,8 @@ uninstall "$installed"
 uninstalled_without_a_trace() {
     local ok=0
     [ ! -e "$installed" ] || { echo "left: $(find "$installed")"; ok=1; }
+    [ -z "$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name "$levelshots_link")" ] ||
+        { echo "left: the Start-menu entry for the map pictures"; ok=1; }
     [ -z "$(find "$WINEPREFIX/drive_c" -iname '*zorvek*' -not -path '*/portable*')" ] ||
         { echo "left: $(find "$WINEPREFIX/drive_c" -iname '*zorvek*' -not -path '*/portable*')"; ok=1; }
     for key in 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zorvek' 'HKLM\Software\Zorvek' 'HKCU\Software\Zorvek'; do

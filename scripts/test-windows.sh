@@ -87,7 +87,7 @@ run() {
     count "$build/$name.log" "$status"
 }
 
-for area in common serverlist query widgets search launch app hardening samplehost lists; do
+for area in common serverlist query widgets search launch app hardening samplehost lists pictures; do
     run "$area" "$wine_cmd" "$build/tests/$area/${area}_tests.exe" --gtest_brief=1
 done
 

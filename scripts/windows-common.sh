@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sourced by the Windows scripts: the Qt for Windows, the MinGW build of GoogleTest, the
-# configured Windows build, and a Wine prefix of the run's own with Qt's variables.
+# configured Windows build (with libzip and libsquish for Windows), and a Wine prefix of the run's own with Qt's variables.
 # Expects $repo (the checkout) and $build (the Windows build folder).
 
 windows_log() { printf '== %s (%ds)\n' "$*" "$SECONDS" >&2; }
@@ -35,8 +35,12 @@ windows_configure() {
     shift
     [ -f "$build/CMakeCache.txt" ] || fresh=(-DZORVEK_BUILD_TESTS=OFF)
     mkdir -p "$build"
+    # libzip and libsquish of the map pictures, built once into the cache.
+    local pictures
+    pictures="$("$repo/scripts/build-windows-libs.sh" | tail -1)"
     cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64.cmake" \
-        -DZORVEK_QT_WINDOWS="$qt" -DCMAKE_BUILD_TYPE=Release "${fresh[@]}" "$@" >"$build/configure.log" ||
+        -DZORVEK_QT_WINDOWS="$qt" -DZORVEK_PICTURES_LIBS_WINDOWS="$pictures" -DCMAKE_BUILD_TYPE=Release \
+        "${fresh[@]}" "$@" >"$build/configure.log" ||
         { cat "$build/configure.log" >&2; return 1; }
 }
 

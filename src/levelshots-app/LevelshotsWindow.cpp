@@ -76,8 +76,9 @@ void LevelshotsWindow::showProgress(int game, int count, int done, int total)
 void LevelshotsWindow::showRun(const LevelshotsRun& run)
 {
     m_status = run.status;
-    m_progress->setRange(0, 1);
-    m_progress->setValue(1);
+    if (m_progress->maximum() == 0) // still busy: no game was read
+        m_progress->setRange(0, 1);
+    m_progress->setValue(m_progress->maximum());
     m_label->setText(run.status == 0 ? QStringLiteral("Hotovo.")
                                      : QStringLiteral("Obrázky map nebyly vytvořeny."));
     QString text;

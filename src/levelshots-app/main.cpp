@@ -82,6 +82,15 @@ int main(int argc, char** argv)
     SetConsoleOutputCP(CP_UTF8); // the messages are UTF-8
 #endif
     zorvek::ChooseEventDispatcher();
+#ifdef Q_OS_WIN
+    // Started for its window (from the Start menu) a console of its own is no use: let it go.
+    // A console shared with the one who started it stays.
+    if (WantsWindow(argc, argv)) {
+        DWORD processes[2];
+        if (GetConsoleProcessList(processes, 2) == 1)
+            FreeConsole();
+    }
+#endif
     // The window needs a display; the console run does not.
     std::unique_ptr<QCoreApplication> app;
     if (WantsWindow(argc, argv))

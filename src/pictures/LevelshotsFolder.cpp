@@ -1,5 +1,6 @@
 #include "pictures/LevelshotsFolder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -58,26 +59,23 @@ bool CanWriteFolder(const QString& folder)
 
 LevelshotsChoice ChooseLevelshotsFolder(const QString& programFolder, const DataEnvironment& environment)
 {
-    const QStringList candidates = LevelshotsCandidates(programFolder, environment);
-    // The user's own folder is the one between the program's and the installed one; without
-    // the variables that name it there is none.
+    // The browser's order: beside the program, the user's own, the installed one. The installed
+    // one is the package's and is never written, even where it could be (an installer that runs
+    // the import with its own rights): the user's own is made, which comes before it.
+    const QString beside =
+        programFolder.isEmpty() ? QString() : LevelshotsCandidates(programFolder, {}).value(0);
     const QString user = LevelshotsCandidates(QString(), environment).value(0);
-    const qsizetype userIndex = user.isEmpty() ? -1 : candidates.indexOf(user);
     LevelshotsChoice choice;
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        const QString& candidate = candidates[i];
-        if (!QFileInfo(candidate).isDir())
+    for (const QString& candidate : {beside, user}) {
+        if (candidate.isEmpty() || !QFileInfo(candidate).isDir())
             continue;
         if (CanWriteFolder(candidate)) {
             choice.folder = candidate;
-            return choice;
-        }
-        // Only the installed folder, after the user's own, gives way to it.
-        if (userIndex < 0 || i <= userIndex) {
+        } else {
+            // The browser reads this one before any other: writing another would change nothing.
             choice.problem = "do složky obrázků map " + Native(candidate) + " nelze zapisovat";
-            return choice;
         }
-        break;
+        return choice;
     }
     if (user.isEmpty()) {
         choice.problem = "není kam zapisovat: chybí proměnná HOME (XDG_DATA_HOME, LOCALAPPDATA)";
@@ -214,25 +212,49 @@ bool GameFolderWriter::has(const QString& fileName) const
 
 bool GameFolderWriter::write(const QString& fileName, const QByteArray& bytes, std::string& problem)
 {
+    static std::atomic<unsigned> counter{0};
     const QString target = QDir(m_path).filePath(fileName);
-    QTemporaryFile file(QDir(m_path).filePath(QLatin1Char('.') + fileName + QStringLiteral(".XXXXXX.tmp")));
-    if (!file.open()) {
-        problem = "soubor v " + Native(m_path) + " nelze vytvořit: " + file.errorString().toStdString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        problem = Native(target) + " nelze zapsat: " + file.errorString().toStdString();
-        return false;
-    }
-    file.close();
-    // MoveFileEx replaces the entry that is there, a link itself and not what it points at.
-    const std::wstring from = QDir::toNativeSeparators(file.fileName()).toStdWString();
     const std::wstring to = QDir::toNativeSeparators(target).toStdWString();
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        problem = Native(target) + " nelze zapsat (chyba " + std::to_string(GetLastError()) + ")";
+    std::wstring temporary;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    // A name of its own: made new (CREATE_NEW), never an entry that is there, link or not.
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary =
+            QDir::toNativeSeparators(
+                QDir(m_path).filePath(
+                    QStringLiteral(".%1.%2-%3.tmp").arg(fileName).arg(GetCurrentProcessId()).arg(counter++)))
+                .toStdWString();
+        file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        problem =
+            "soubor v " + Native(m_path) + " nelze vytvořit (chyba " + std::to_string(GetLastError()) + ")";
         return false;
     }
-    file.setAutoRemove(false);
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        DWORD done = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<qsizetype>(bytes.size() - written, 1 << 20));
+        if (!WriteFile(file, bytes.constData() + written, chunk, &done, nullptr) || done == 0)
+            break;
+        written += done;
+    }
+    const DWORD writeError = GetLastError();
+    const bool closed = CloseHandle(file) != 0;
+    if (written != bytes.size() || !closed) {
+        problem = Native(target) + " nelze zapsat (chyba " + std::to_string(writeError) + ")";
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
+    // MoveFileEx replaces the entry that is there, a link itself and not what it points at.
+    if (!MoveFileExW(temporary.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        problem = Native(target) + " nelze zapsat (chyba " + std::to_string(GetLastError()) + ")";
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
     return true;
 }
 

@@ -17,12 +17,11 @@ struct LevelshotsChoice
     std::string problem; // why there is none (Czech)
 };
 
-// The first folder of the browser's order (LevelshotsCandidates) that exists, when it can be
-// written: a portable copy, a build folder, the user's own. When it cannot be written and it
-// is the installed one (a package's, read-only), the user's own folder is made, with a folder
-// per game: it comes before the installed one in the browser's order, which stays as it is.
-// When no candidate exists, the user's own folder is made as well. A folder before the user's
-// own that cannot be written is a problem: the browser would read it and not the user's.
+// The first folder of the browser's order (LevelshotsCandidates) that exists, of those that
+// may be written: beside the program (a portable copy, a build folder), then the user's own.
+// When it cannot be written, that is a problem: the browser would read it and not another.
+// When neither exists, the user's own folder is made with a folder per game; it comes before
+// the installed one (a package's) in the browser's order, which is never written.
 LevelshotsChoice ChooseLevelshotsFolder(const QString& programFolder, const DataEnvironment& environment);
 
 // Whether a file can be made in `folder` (a probe file is made and removed).

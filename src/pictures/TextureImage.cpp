@@ -29,6 +29,49 @@ bool isDxt(TextureLevel::Format format)
            format == TextureLevel::Format::Dxt5;
 }
 
+// The bytes of one pixel of an uncompressed form.
+int BytesPerPixel(TextureLevel::Format format)
+{
+    switch (format) {
+    case TextureLevel::Format::Bgra8:
+    case TextureLevel::Format::Rgba8:
+        return 4;
+    case TextureLevel::Format::Bgr8:
+        return 3;
+    case TextureLevel::Format::Luminance8Alpha8:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+// One pixel of an uncompressed form as red, green, blue and alpha.
+void ConvertPixel(const unsigned char* in, TextureLevel::Format format, unsigned char* out)
+{
+    switch (format) {
+    case TextureLevel::Format::Bgra8:
+        out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = in[3];
+        break;
+    case TextureLevel::Format::Rgba8:
+        out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = in[3];
+        break;
+    case TextureLevel::Format::Bgr8:
+        out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = 255;
+        break;
+    case TextureLevel::Format::Luminance8Alpha8:
+        out[0] = out[1] = out[2] = in[0], out[3] = in[1];
+        break;
+    case TextureLevel::Format::Luminance8:
+        out[0] = out[1] = out[2] = in[0], out[3] = 255;
+        break;
+    case TextureLevel::Format::Alpha8:
+        out[0] = out[1] = out[2] = 255, out[3] = in[0];
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 QImage DecodeTexture(const TextureLevel& level)
@@ -47,38 +90,11 @@ QImage DecodeTexture(const TextureLevel& level)
         return image;
     }
     const auto* in = reinterpret_cast<const unsigned char*>(level.bytes.data());
+    const int bytesPerPixel = BytesPerPixel(level.format);
     for (int y = 0; y < level.height; ++y) {
         unsigned char* out = image.scanLine(y);
-        for (int x = 0; x < level.width; ++x, out += 4) {
-            switch (level.format) {
-            case TextureLevel::Format::Bgra8:
-                out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = in[3];
-                in += 4;
-                break;
-            case TextureLevel::Format::Rgba8:
-                out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = in[3];
-                in += 4;
-                break;
-            case TextureLevel::Format::Bgr8:
-                out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = 255;
-                in += 3;
-                break;
-            case TextureLevel::Format::Luminance8Alpha8:
-                out[0] = out[1] = out[2] = in[0], out[3] = in[1];
-                in += 2;
-                break;
-            case TextureLevel::Format::Luminance8:
-                out[0] = out[1] = out[2] = in[0], out[3] = 255;
-                in += 1;
-                break;
-            case TextureLevel::Format::Alpha8:
-                out[0] = out[1] = out[2] = 255, out[3] = in[0];
-                in += 1;
-                break;
-            default:
-                break;
-            }
-        }
+        for (int x = 0; x < level.width; ++x, out += 4, in += bytesPerPixel)
+            ConvertPixel(in, level.format, out);
     }
     return image;
 }
@@ -88,7 +104,7 @@ QImage DecodeTextureReduced(const TextureLevel& level, int smallestSide)
     int factor = 1;
     while (factor < 4 && std::min(level.width, level.height) / (factor * 2) >= smallestSide)
         factor *= 2;
-    if (factor == 1 || level.width % 4 != 0 || level.height % 4 != 0)
+    if (factor == 1)
         return DecodeTexture(level);
     const std::optional<std::uint64_t> bytes = LevelBytes(level.format, level.width, level.height);
     if (!bytes || level.bytes.size() < *bytes)
@@ -100,22 +116,28 @@ QImage DecodeTextureReduced(const TextureLevel& level, int smallestSide)
         return {};
 
     if (!isDxt(level.format)) {
-        // The uncompressed forms: decoded whole (they are rare, and small in the games), then
-        // the squares' means.
-        const QImage full = DecodeTexture(level);
-        if (full.isNull())
-            return {};
+        // The uncompressed forms: the squares' means read straight from the level's bytes.
+        const auto* in = reinterpret_cast<const unsigned char*>(level.bytes.data());
+        const int bytesPerPixel = BytesPerPixel(level.format);
+        const unsigned count = static_cast<unsigned>(factor * factor);
         for (int y = 0; y < height; ++y) {
             unsigned char* out = image.scanLine(y);
-            for (int x = 0; x < width; ++x) {
+            for (int x = 0; x < width; ++x, out += 4) {
                 std::array<unsigned, 4> sum{};
                 for (int dy = 0; dy < factor; ++dy) {
-                    const unsigned char* in = full.constScanLine(y * factor + dy) + 4 * x * factor;
-                    for (int dx = 0; dx < factor * 4; ++dx)
-                        sum[static_cast<std::size_t>(dx % 4)] += in[dx];
+                    const unsigned char* row = in + (static_cast<std::size_t>(y * factor + dy) *
+                                                         static_cast<std::size_t>(level.width) +
+                                                     static_cast<std::size_t>(x * factor)) *
+                                                        static_cast<std::size_t>(bytesPerPixel);
+                    for (int dx = 0; dx < factor; ++dx, row += bytesPerPixel) {
+                        unsigned char pixel[4];
+                        ConvertPixel(row, level.format, pixel);
+                        for (std::size_t c = 0; c < 4; ++c)
+                            sum[c] += pixel[c];
+                    }
                 }
                 for (std::size_t c = 0; c < 4; ++c)
-                    out[4 * x + static_cast<int>(c)] = static_cast<unsigned char>(sum[c] / (factor * factor));
+                    out[c] = static_cast<unsigned char>(sum[c] / count);
             }
         }
         return image;
@@ -124,8 +146,10 @@ QImage DecodeTextureReduced(const TextureLevel& level, int smallestSide)
     const int flags = squishFlags(level.format);
     const std::size_t blockBytes = level.format == TextureLevel::Format::Dxt1 ? 8 : 16;
     const auto* block = reinterpret_cast<const squish::u8*>(level.bytes.data());
-    const int blocksWide = level.width / 4;
-    const int blocksHigh = level.height / 4;
+    // A square of the factor's side lies inside one block; the rows and columns past the last
+    // whole square (of a side that is no multiple of it) are left out.
+    const int blocksWide = (level.width + 3) / 4;
+    const int blocksHigh = (level.height + 3) / 4;
     const int perBlock = 4 / factor; // output pixels a block gives along each side: 1 or 2
     const unsigned count = static_cast<unsigned>(factor * factor);
     unsigned char* const bits = image.bits(); // once: every scanLine() would ask for a detach
@@ -134,9 +158,9 @@ QImage DecodeTextureReduced(const TextureLevel& level, int smallestSide)
     for (int by = 0; by < blocksHigh; ++by) {
         for (int bx = 0; bx < blocksWide; ++bx, block += blockBytes) {
             squish::Decompress(pixels.data(), block, flags);
-            for (int oy = 0; oy < perBlock; ++oy) {
+            for (int oy = 0; oy < perBlock && by * perBlock + oy < height; ++oy) {
                 unsigned char* out = bits + (by * perBlock + oy) * bytesPerLine + 4 * bx * perBlock;
-                for (int ox = 0; ox < perBlock; ++ox, out += 4) {
+                for (int ox = 0; ox < perBlock && bx * perBlock + ox < width; ++ox, out += 4) {
                     unsigned r = 0, g = 0, b = 0, a = 0;
                     for (int dy = 0; dy < factor; ++dy) {
                         const squish::u8* in = pixels.data() + 4 * ((oy * factor + dy) * 4 + ox * factor);

@@ -14,7 +14,8 @@ QImage DecodeTexture(const TextureLevel& level);
 // while its smaller side stays at least `smallestSide`: a loading picture of 1024 x 1024 shown
 // in 150 x 80 needs no more than 256 x 256, and a DXT block then becomes one pixel without
 // the whole texture ever being decoded into memory. DXT blocks are decoded one by one with
-// libsquish. Not reduced (DecodeTexture) where the sides are no multiples of 4.
+// libsquish. Of a side that is no multiple of the factor, the last rows or columns are left
+// out.
 QImage DecodeTextureReduced(const TextureLevel& level, int smallestSide);
 
 } // namespace zorvek

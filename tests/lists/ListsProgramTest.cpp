@@ -43,8 +43,10 @@ ProgramRun RunLists(const QStringList& args, bool raw = false)
     process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../../" ZORVEK_LISTS_PROGRAM),
                   args);
     ProgramRun run;
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(10000)) {
+        run.err = "not started: " + process.errorString().toUtf8();
         return run;
+    }
     process.closeWriteChannel();
     if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 90000)) {
         process.kill();
@@ -58,6 +60,8 @@ ProgramRun RunLists(const QStringList& args, bool raw = false)
         run.err.replace("\r\n", "\n");
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (run.exitCode == -1)
+        run.err += "\nended abnormally: " + process.errorString().toUtf8();
     return run;
 }
 
@@ -179,7 +183,7 @@ TEST(ListsProgram, CheckFindsWhatTheBrowserTripsOn)
         WriteFile(dir, QStringLiteral("page.txt"),
                   "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\r\n<html>404</html>\r\n");
     const ProgramRun marked = RunLists({QStringLiteral("check"), page});
-    EXPECT_EQ(marked.exitCode, 1);
+    EXPECT_EQ(marked.exitCode, 1) << marked.err.toStdString();
     EXPECT_TRUE(marked.out.contains("page.txt:1: chyba: obsahuje „DOCTYPE HTML PUBLIC“"))
         << marked.out.toStdString();
 

@@ -261,6 +261,9 @@ TEST_F(LevelshotImport, AGameFolderThatIsMissingOrUnreadableIsNamed)
 
 TEST_F(LevelshotImport, NothingIsWrittenThroughALinkPlantedInTheFolder)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a symbolic link needs a privilege on Windows that the tests do not have here";
+#endif
     ASSERT_TRUE(
         MakeArchive(QDir(game()).filePath(QStringLiteral("main/iw_00.iwd")),
                     {Picture("cod4", "mp_crash", Regions(64)), Picture("cod4", "mp_strike", Regions(64))}));

@@ -68,10 +68,15 @@ TEST_F(LevelshotsFolderChoice, AWritableFolderThatTheBrowserReadsFirstIsUsed)
     EXPECT_EQ(choice.folder, user());
     EXPECT_FALSE(choice.made);
 
-    // An installation unpacked where the user can write: its own folder.
+    // The installed folder is never written, even where it could be (an installer running the
+    // import with its rights): the user's own is made before it.
     ASSERT_TRUE(QDir(user()).removeRecursively());
+    ASSERT_TRUE(CanWriteFolder(installed()));
     choice = choose();
-    EXPECT_EQ(choice.folder, installed());
+    EXPECT_EQ(choice.folder, user());
+    EXPECT_TRUE(choice.made);
+    EXPECT_EQ(QDir(installed()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
 }
 
 TEST_F(LevelshotsFolderChoice, WithoutAnyTheUsersOwnIsMadeWithEveryGameFolder)

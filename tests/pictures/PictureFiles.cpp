@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <squish.h>
 #include <zip.h>
@@ -15,7 +18,11 @@ extern const QColor kTopBand(255, 0, 255);  // the top tenth: cut away by the 4:
 extern const QColor kBottomBand(0, 0, 255); // the bottom tenth: cut away too
 extern const QColor kLeft(255, 0, 0);
 extern const QColor kRight(0, 255, 0);
-extern const QColor kSmallerLevels(255, 255, 0); // every level but the largest
+extern const QColor kSmallerLevels(255, 255, 0);
+extern const QColor kCod4Left(200, 0, 0);
+extern const QColor kCod2Left(0, 0, 200);
+extern const QColor kUoLeft(0, 160, 0);
+extern const QColor kRightSide(230, 230, 230); // every level but the largest
 
 QImage Regions(int size)
 {
@@ -163,6 +170,39 @@ bool MakeArchive(const QString& path, const std::vector<std::pair<std::string, s
         }
     }
     return zip_close(archive) == 0;
+}
+
+bool ShowsSides(const QString& path, const QColor& left, const QColor& right)
+{
+    QImage picture;
+    return picture.load(path, "JPG") && picture.size() == QSize(150, 80) &&
+           Near(picture.pixelColor(20, 40), left) && Near(picture.pixelColor(130, 40), right);
+}
+
+ProgramRun RunLevelshotsProgram(const QStringList& args,
+                                const std::vector<std::pair<QString, QString>>& variables)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : variables) {
+        if (value.isEmpty())
+            environment.remove(name);
+        else
+            environment.insert(name, value);
+    }
+    process.setProcessEnvironment(environment);
+    // Two folders below the test's own: the build folder, where the programs are.
+    process.start(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../../" ZORVEK_LEVELSHOTS_PROGRAM), args);
+    ProgramRun run;
+    if (!process.waitForStarted(10000) || !process.waitForFinished(60000))
+        return run;
+    run.out = QString::fromUtf8(process.readAllStandardOutput())
+                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    run.err = QString::fromUtf8(process.readAllStandardError())
+                  .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
 }
 
 } // namespace zorvek::fixtures

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace zorvek::fixtures {
 
@@ -18,6 +19,11 @@ extern const QColor kBottomBand; // the bottom tenth: cut away too
 extern const QColor kLeft;
 extern const QColor kRight;
 extern const QColor kSmallerLevels; // every level but the largest
+// The left halves of the games' pictures in the tests of a player's games, and their right.
+extern const QColor kCod4Left;
+extern const QColor kCod2Left;
+extern const QColor kUoLeft;
+extern const QColor kRightSide;
 
 // A square texture: bands at top and bottom, the rest left kLeft and right kRight.
 QImage Regions(int size);
@@ -40,6 +46,21 @@ std::string Dds(const QImage& largest, Pixels pixels);
 
 // Whether two colours are the same but for what DXT and JPEG change.
 bool Near(const QColor& a, const QColor& b);
+
+// Whether the file is a JPEG of 150 x 80 whose left part (at its middle row) is `left` and
+// whose right part is `right`.
+bool ShowsSides(const QString& path, const QColor& left, const QColor& right);
+
+// zorvek-levelshots run to its end in a child process with these variables set over the
+// process's own ("WINEPREFIX" with an empty value: unset); its output as text.
+struct ProgramRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+ProgramRun RunLevelshotsProgram(const QStringList& args,
+                                const std::vector<std::pair<QString, QString>>& variables);
 
 // Writes a ZIP archive of these entries (name, bytes), its folders made; true when written.
 bool MakeArchive(const QString& path, const std::vector<std::pair<std::string, std::string>>& entries);

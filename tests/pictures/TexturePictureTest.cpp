@@ -156,9 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GamePicture, AReducedTextureIsTheMeanOfEachSquareOfTheWholeOne)
 {
-    // 1024 gives a quarter (a DXT block a pixel), 512 a half, 256 and a side that is no
-    // multiple of four stay whole.
-    const std::vector<std::pair<int, int>> sides{{1024, 256}, {512, 256}, {256, 256}, {262, 262}};
+    // 1024 gives a quarter (a DXT block a pixel), 512 a half, 256 stays whole; of a side that
+    // is no multiple of four the last rows and columns are left out.
+    const std::vector<std::pair<int, int>> sides{
+        {1024, 256}, {512, 256}, {256, 256}, {1030, 257}, {526, 263}};
     for (const Pixels pixels : {Pixels::Dxt1, Pixels::Dxt5, Pixels::Bgra}) {
         for (const auto& [side, reducedSide] : sides) {
             QImage texture = Regions(side);
