@@ -63,9 +63,10 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/WindowsPackagingPerGen
 # A 64-bit installer (CPack's default one is 32-bit), under Program Files, with a Start-menu
 # entry and its uninstaller in the list of installed programs.
 # The finish page offers to make the map pictures (MUI_FINISHPAGE_RUN, below) in its window.
+# (NSIS's single quotes: CPack writes the text into its configuration unescaped.)
 set(CPACK_NSIS_DEFINES "Target amd64-unicode
-!define MUI_FINISHPAGE_RUN_PARAMETERS \"--window\"
-!define MUI_FINISHPAGE_RUN_TEXT \"Obrázky map z nainstalovaných her\"")
+!define MUI_FINISHPAGE_RUN_PARAMETERS '--window'
+!define MUI_FINISHPAGE_RUN_TEXT 'Obrázky map z nainstalovaných her'")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_PACKAGE_NAME "Zorvek")
 set(CPACK_NSIS_DISPLAY_NAME "Zorvek")

@@ -203,6 +203,15 @@ installed_as_documented() {
 }
 levelshots_link="Obrázky map z nainstalovaných her.lnk"
 check "the installer puts the program under Program Files with its Start-menu and uninstall entries" installed_as_documented
+# A silent install shows no finish page: the installer's script says what it offers there.
+finish_page_offers_the_map_pictures() {
+    local script
+    script="$(find "$build/package/_CPack_Packages" -name project.nsi | head -1)"
+    grep -qxF "!define MUI_FINISHPAGE_RUN \"\$INSTDIR\\.\\zorvek-levelshots.exe\"" "$script" &&
+        grep -qxF "!define MUI_FINISHPAGE_RUN_PARAMETERS '--window'" "$script" &&
+        grep -qxF "!define MUI_FINISHPAGE_RUN_TEXT 'Obrázky map z nainstalovaných her'" "$script"
+}
+check "the installer's last page offers to make the map pictures" finish_page_offers_the_map_pictures
 check "the installed zorvek.exe fills a row from a server's reply" \
     runs_against_the_sample_host "$installed/zorvek.exe" "$installed/share/zorvek/levelshots"
 
