@@ -130,7 +130,7 @@ QImage DecodeTextureReduced(const TextureLevel& level, int smallestSide)
                                                      static_cast<std::size_t>(x * factor)) *
                                                         static_cast<std::size_t>(bytesPerPixel);
                     for (int dx = 0; dx < factor; ++dx, row += bytesPerPixel) {
-                        unsigned char pixel[4];
+                        unsigned char pixel[4] = {0, 0, 0, 0};
                         ConvertPixel(row, level.format, pixel);
                         for (std::size_t c = 0; c < 4; ++c)
                             sum[c] += pixel[c];
