@@ -157,9 +157,7 @@ TEST(LevelshotsProgram, MemoryStaysBoundedWhateverTheArchivesHold)
     // Started with fork and exec and waited for with wait4, which gives this child's own peak
     // resident memory. (posix_spawn would lend the child this process's memory until the exec,
     // and the child's peak would start at this process's.)
-    const std::string program =
-        (QCoreApplication::applicationDirPath() + QStringLiteral("/../../" ZORVEK_LEVELSHOTS_PROGRAM))
-            .toStdString();
+    const std::string program = LevelshotsProgramPath().toStdString();
     const std::string from = game.path().toStdString();
     const std::string output = data.filePath(QStringLiteral("output.txt")).toStdString();
     std::vector<std::string> arguments{program, "--from", from, "--game", "cod4"};

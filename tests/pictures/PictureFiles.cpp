@@ -179,6 +179,15 @@ bool ShowsSides(const QString& path, const QColor& left, const QColor& right)
            Near(picture.pixelColor(20, 40), left) && Near(picture.pixelColor(130, 40), right);
 }
 
+QString LevelshotsProgramPath()
+{
+#ifdef ZORVEK_LEVELSHOTS_PROGRAM_PATH
+    return QStringLiteral(ZORVEK_LEVELSHOTS_PROGRAM_PATH);
+#else
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../../" ZORVEK_LEVELSHOTS_PROGRAM);
+#endif
+}
+
 ProgramRun RunLevelshotsProgram(const QStringList& args,
                                 const std::vector<std::pair<QString, QString>>& variables)
 {
@@ -191,17 +200,19 @@ ProgramRun RunLevelshotsProgram(const QStringList& args,
             environment.insert(name, value);
     }
     process.setProcessEnvironment(environment);
-    // Two folders below the test's own: the build folder, where the programs are.
-    process.start(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../../" ZORVEK_LEVELSHOTS_PROGRAM), args);
+    process.start(LevelshotsProgramPath(), args);
     ProgramRun run;
-    if (!process.waitForStarted(10000) || !process.waitForFinished(60000))
+    if (!process.waitForStarted(10000) || !process.waitForFinished(60000)) {
+        run.err = QStringLiteral("did not run to its end: ") + process.errorString();
         return run;
+    }
     run.out = QString::fromUtf8(process.readAllStandardOutput())
                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     run.err = QString::fromUtf8(process.readAllStandardError())
                   .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (run.exitCode == -1)
+        run.err += QStringLiteral("\nended abnormally: ") + process.errorString();
     return run;
 }
 

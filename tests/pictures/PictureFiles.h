@@ -59,6 +59,8 @@ struct ProgramRun
     QString out;
     QString err;
 };
+// Where the zorvek-levelshots of the build is.
+QString LevelshotsProgramPath();
 ProgramRun RunLevelshotsProgram(const QStringList& args,
                                 const std::vector<std::pair<QString, QString>>& variables);
 
