@@ -25,8 +25,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZORVEK_WEB_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's platform plugins are only recommended by its libraries: a system installed without
-# recommended packages would have none, and no window of ours would open.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# recommended packages would have none, and no window of ours would open. zorvek-levelshots
+# loads libzip of either soname at run time (Debian 12 has libzip4, Debian 13 libzip5), so the
+# package installs on both.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libzip5 | libzip4")
 # The game clients are Windows programs started through wine; web links open with xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine, xdg-utils")
 include(CPack)

@@ -87,19 +87,28 @@ log "made ${deb13[0]}"
 
 # A package installed with apt into a copy of a root (thrown away afterwards) and started
 # there against the sample host of a build of that release: the program showed the info
-# window and, for the server it selected, the map picture of the reply that filled its row.
+# window and, for the server it selected, the map picture of the reply that filled its row;
+# then its zorvek-levelshots imported a game and the program showed that picture.
 install_and_start() {
     local deb="$1" release_root="$2" release_build="$3" scratch
     log "installing $deb into $release_root"
     scratch="$(mktemp -d "$cache/install.XXXXXX")"
     cp -a "$release_root" "$scratch/root"
     in_root "$scratch/root" bash -c "cd '$repo' && apt-get install -y --no-install-recommends '$deb' >/dev/null &&
-        BUILD='$release_build' scripts/test-package.sh --run-program / /tmp" | tee "$scratch/probe.log" || true
+        BUILD='$release_build' scripts/test-package.sh --run-program / /tmp '' --own-mounts" | tee "$scratch/probe.log" || true
     local shown=0
     grep -qxF "probe: dialog: Zorvek - info" "$scratch/probe.log" &&
         grep -q "^probe: levelshot: .*/codwaw/[^/]*\.jpg$" "$scratch/probe.log" && shown=1
+    # Its zorvek-levelshots, with the libzip of that release, imported a game of the home's
+    # Wine prefix, and the program showed the picture.
+    grep -qxF "probe: zorvek-levelshots: 13 pictures" "$scratch/probe.log" &&
+        grep -q "^probe: imported levelshot: /tmp/home/\.local/share/zorvek/levelshots/codwaw/[^/]*\.jpg$" \
+            "$scratch/probe.log" || shown=0
     rm -rf "$scratch"
-    [ "$shown" = 1 ] || { echo "test-debian13: $deb showed no info window or no row filled from a reply" >&2; exit 1; }
+    [ "$shown" = 1 ] || {
+        echo "test-debian13: $deb showed no info window, no row filled from a reply or no imported map picture" >&2
+        exit 1
+    }
 }
 
 # The package made here for Debian 13, and the one made on Debian 12 (the t64 libraries

@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 
-#include <zip.h>
+#include "pictures/ZipLibrary.h"
 
 namespace zorvek {
 
@@ -35,9 +35,9 @@ std::string between(const std::string& name, std::string_view prefix, std::strin
 std::string openError(int code)
 {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
+    Zip().errorInitWithCode(&error, code);
+    std::string text = Zip().errorStrerror(&error);
+    Zip().errorFini(&error);
     return text;
 }
 
@@ -59,17 +59,22 @@ PictureEntries FindPictureEntries(std::vector<QString> archives)
         return QFileInfo(a).fileName().compare(QFileInfo(b).fileName(), Qt::CaseInsensitive) < 0;
     });
     PictureEntries found;
+    if (!Zip().loaded()) {
+        for (const QString& path : archives)
+            found.problems.push_back({path, Zip().problem});
+        return found;
+    }
     for (const QString& path : archives) {
         int code = 0;
-        zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+        zip_t* archive = Zip().open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
         if (!archive) {
             found.problems.push_back({path, "archiv nelze otevřít: " + openError(code)});
             continue;
         }
-        const zip_int64_t count = zip_get_num_entries(archive, 0);
+        const zip_int64_t count = Zip().getNumEntries(archive, 0);
         for (zip_int64_t i = 0; i < count; ++i) {
             zip_stat_t stat;
-            if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
+            if (Zip().statIndex(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
                 !(stat.valid & ZIP_STAT_NAME))
                 continue;
             const std::string map = MapOfEntry(stat.name);
@@ -82,7 +87,7 @@ PictureEntries FindPictureEntries(std::vector<QString> archives)
             entry.size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
             found.byMap[map] = entry;
         }
-        zip_discard(archive);
+        Zip().discard(archive);
     }
     return found;
 }
@@ -94,24 +99,28 @@ std::optional<std::string> ReadPictureEntry(const PictureEntry& entry, std::stri
                  " MB, víc než 64 MB";
         return std::nullopt;
     }
+    if (!Zip().loaded()) {
+        reason = Zip().problem;
+        return std::nullopt;
+    }
     int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(entry.archive).constData(), ZIP_RDONLY, &code);
+    zip_t* archive = Zip().open(QFile::encodeName(entry.archive).constData(), ZIP_RDONLY, &code);
     if (!archive) {
         reason = "archiv nelze otevřít: " + openError(code);
         return std::nullopt;
     }
     std::string bytes;
-    zip_file_t* file = zip_fopen_index(archive, entry.index, 0);
+    zip_file_t* file = Zip().fopenIndex(archive, entry.index, 0);
     if (!file) {
-        reason = "položku " + entry.entry + " nelze číst: " + zip_strerror(archive);
-        zip_discard(archive);
+        reason = "položku " + entry.entry + " nelze číst: " + Zip().strerror(archive);
+        Zip().discard(archive);
         return std::nullopt;
     }
     // The directory's size bounds what is read: a lying one is caught by a short or long read.
     bytes.resize(static_cast<std::size_t>(entry.size) + 1);
-    const zip_int64_t read = zip_fread(file, bytes.data(), bytes.size());
-    zip_fclose(file);
-    zip_discard(archive);
+    const zip_int64_t read = Zip().fread(file, bytes.data(), bytes.size());
+    Zip().fclose(file);
+    Zip().discard(archive);
     if (read != static_cast<zip_int64_t>(entry.size)) {
         reason = "položka " + entry.entry + " je poškozená";
         return std::nullopt;
