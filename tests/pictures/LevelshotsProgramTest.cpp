@@ -142,8 +142,22 @@ std::string ZeroIwi(int format, int width, int height, std::size_t bytes)
     return file;
 }
 
+// AddressSanitizer keeps shadow memory and a quarantine of freed blocks: its builds use more
+// memory by design, and the bound is not theirs.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZORVEK_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORVEK_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 TEST(LevelshotsProgram, MemoryStaysBoundedWhateverTheArchivesHold)
 {
+#ifdef ZORVEK_ADDRESS_SANITIZER
+    GTEST_SKIP()
+        << "built with AddressSanitizer, whose shadow and quarantine memory the bound does not count";
+#endif
     // The largest pictures read: DXT5 of 4096 x 4096 (16 MB), BGRA of 4096 x 4095 (just under
     // 64 MB), and an entry over 64 MB that is never read; zeros, so the archive stays small.
     QTemporaryDir game;
