@@ -15,35 +15,26 @@
 
 #include <sys/resource.h>
 
-#include <zip.h>
-
 #include "BenchProcess.h"
 #include "QstatRun.h"
 #include "Stats.h"
 #include "common/GameKeys.h"
 #include "pictures/GameArchives.h"
+#include "pictures/GameFolders.h"
 #include "sample-game/SampleGame.h"
 
 namespace {
 
 constexpr const char* kUnzip = "/usr/bin/unzip";
 
-// The picture entries of the game's archives, by archive.
-std::map<std::string, std::vector<std::string>> PictureEntriesByArchive(const QString& main)
+// The picture entries of the game's archives, by archive, as the import finds them.
+std::map<std::string, std::vector<std::string>> PictureEntriesByArchive(const QString& game)
 {
     std::map<std::string, std::vector<std::string>> entries;
-    for (const QString& name : QDir(main).entryList({QStringLiteral("*.iwd")}, QDir::Files, QDir::Name)) {
-        const std::string path = QDir(main).filePath(name).toStdString();
-        int code = 0;
-        zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
-        if (!archive)
-            continue;
-        for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-            const char* entry = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
-            if (entry && !zorvek::MapOfEntry(entry).empty())
-                entries[path].push_back(entry);
-        }
-        zip_discard(archive);
+    for (const std::vector<QString>& group :
+         zorvek::FindGameArchives(zorvek::GameOfKey("cod4"), game).groups) {
+        for (const auto& [map, entry] : zorvek::FindPictureEntries(group).byMap)
+            entries[entry.archive.toStdString()].push_back(entry.entry);
     }
     return entries;
 }
@@ -87,7 +78,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const auto entries = PictureEntriesByArchive(QDir(game).filePath(QStringLiteral("main")));
+    const auto entries = PictureEntriesByArchive(game);
     int entryCount = 0;
     for (const auto& [archive, names] : entries)
         entryCount += static_cast<int>(names.size());

@@ -28,6 +28,14 @@ const std::array<GameInfo, kGameCount>& GameTable()
     return kGames;
 }
 
+std::string_view LevelshotSubfolder(const GameInfo& game)
+{
+    std::string_view folder = game.LevelshotFolder;
+    while (folder.ends_with('\\'))
+        folder.remove_suffix(1);
+    return folder;
+}
+
 const GameInfo& Game(int index)
 {
     if (index < 1 || index > kGameCount)

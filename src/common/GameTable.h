@@ -26,6 +26,10 @@ const std::array<GameInfo, kGameCount>& GameTable();
 // The row of game index 1..5.
 const GameInfo& Game(int index);
 
+// The game's levelshot subfolder as a folder's name: LevelshotFolder without its trailing "\"
+// ("cod4").
+std::string_view LevelshotSubfolder(const GameInfo& game);
+
 inline constexpr std::string_view kInfoPath = "/zorvek/info.txt";
 
 } // namespace zorvek

@@ -1,5 +1,6 @@
 #include "launch/SteamLibraries.h"
 
+#include <functional>
 #include <optional>
 
 #include <QDir>
@@ -76,52 +77,85 @@ bool EqualsNoCase(const std::string& a, std::string_view b)
     return QString::fromStdString(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
+// What a walk of a key-values text reports. Depth 1 is the root block's contents.
+struct VdfEvents
+{
+    std::function<void(int depth, const std::string& key)> open; // a block opens; its contents are depth + 1
+    std::function<void(int depth)> close; // the block whose contents were at depth closes
+    std::function<void(int depth, const std::string& key, const std::string& value)> value;
+};
 
-std::vector<std::string> ParseLibraryFolders(std::string_view text)
+// Walks a whole text whose root block is named `root` (in any letter case); false when it is
+// not one of that form (cut short, unquoted words, braces that do not match, text after it).
+bool WalkVdf(std::string_view text, std::string_view root, const VdfEvents& events)
 {
     using Kind = VdfTokens::Kind;
     VdfTokens tokens(text);
     std::string key;
     std::string value;
-    if (tokens.next(key) != Kind::String || !EqualsNoCase(key, "libraryfolders") ||
-        tokens.next(value) != Kind::Open)
-        return {};
-
-    // Keys and values below the root: depth 1 holds the numbered libraries, depth 2 their
-    // fields, deeper ones ("apps") are passed over.
-    std::vector<std::string> paths;
-    std::optional<std::string> library; // the numbered block being read, while at depth 2
-    std::optional<std::string> path;
+    if (tokens.next(key) != Kind::String || !EqualsNoCase(key, root) || tokens.next(value) != Kind::Open)
+        return false;
     int depth = 1;
     while (depth > 0) {
         const Kind kind = tokens.next(key);
         if (kind == Kind::Close) {
-            if (depth == 2 && library && path && QDir::isAbsolutePath(QString::fromStdString(*path)))
-                paths.push_back(*path);
-            if (depth == 2)
-                library.reset();
+            if (events.close)
+                events.close(depth);
             --depth;
             continue;
         }
         if (kind != Kind::String)
-            return {};
+            return false;
         const Kind after = tokens.next(value);
         if (after == Kind::Open) {
-            if (depth == 1 && IsNumber(key)) {
-                library = key;
-                path.reset();
-            }
+            if (events.open)
+                events.open(depth, key);
             ++depth;
         } else if (after == Kind::String) {
-            if (depth == 2 && library && !path && EqualsNoCase(key, "path"))
-                path = value;
+            if (events.value)
+                events.value(depth, key, value);
         } else {
-            return {};
+            return false;
         }
     }
     std::string rest;
-    if (tokens.next(rest) != Kind::End)
+    return tokens.next(rest) == Kind::End;
+}
+
+// Steam's manifest of an app installed in the library.
+QString ManifestPath(const QString& library, std::uint32_t appId)
+{
+    return QDir(library).filePath(QStringLiteral("steamapps/appmanifest_%1.acf").arg(appId));
+}
+
+} // namespace
+
+std::vector<std::string> ParseLibraryFolders(std::string_view text)
+{
+    // Depth 1 holds the numbered libraries, depth 2 their fields, deeper ones ("apps") are
+    // passed over.
+    std::vector<std::string> paths;
+    std::optional<std::string> library; // the numbered block being read, while at depth 2
+    std::optional<std::string> path;
+    VdfEvents events;
+    events.open = [&](int depth, const std::string& key) {
+        if (depth == 1 && IsNumber(key)) {
+            library = key;
+            path.reset();
+        }
+    };
+    events.close = [&](int depth) {
+        if (depth != 2)
+            return;
+        if (library && path && QDir::isAbsolutePath(QString::fromStdString(*path)))
+            paths.push_back(*path);
+        library.reset();
+    };
+    events.value = [&](int depth, const std::string& key, const std::string& value) {
+        if (depth == 2 && library && !path && EqualsNoCase(key, "path"))
+            path = value;
+    };
+    if (!WalkVdf(text, "libraryfolders", events))
         return {};
     return paths;
 }
@@ -152,39 +186,18 @@ std::vector<QString> SteamLibraries(const QString& home)
 
 bool SteamLibraryHasApp(const QString& library, std::uint32_t appId)
 {
-    return QFileInfo(QDir(library).filePath(QStringLiteral("steamapps/appmanifest_%1.acf").arg(appId)))
-        .isFile();
+    return QFileInfo(ManifestPath(library, appId)).isFile();
 }
 
 std::string ParseAppInstallDir(std::string_view text)
 {
-    using Kind = VdfTokens::Kind;
-    VdfTokens tokens(text);
-    std::string key;
-    std::string value;
-    if (tokens.next(key) != Kind::String || !EqualsNoCase(key, "AppState") ||
-        tokens.next(value) != Kind::Open)
-        return {};
     std::string installDir;
-    int depth = 1;
-    while (depth > 0) {
-        const Kind kind = tokens.next(key);
-        if (kind == Kind::Close) {
-            --depth;
-            continue;
-        }
-        if (kind != Kind::String)
-            return {};
-        const Kind after = tokens.next(value);
-        if (after == Kind::Open)
-            ++depth;
-        else if (after != Kind::String)
-            return {};
-        else if (depth == 1 && installDir.empty() && EqualsNoCase(key, "installdir"))
+    VdfEvents events;
+    events.value = [&](int depth, const std::string& key, const std::string& value) {
+        if (depth == 1 && installDir.empty() && EqualsNoCase(key, "installdir"))
             installDir = value;
-    }
-    std::string rest;
-    if (tokens.next(rest) != Kind::End)
+    };
+    if (!WalkVdf(text, "AppState", events))
         return {};
     // One folder of steamapps/common, never a way out of it.
     if (installDir == "." || installDir == ".." || installDir.find_first_of("/\\") != std::string::npos)
@@ -194,8 +207,7 @@ std::string ParseAppInstallDir(std::string_view text)
 
 QString SteamAppFolder(const QString& library, std::uint32_t appId)
 {
-    const std::optional<std::string> text =
-        ReadConfigFile(QDir(library).filePath(QStringLiteral("steamapps/appmanifest_%1.acf").arg(appId)));
+    const std::optional<std::string> text = ReadConfigFile(ManifestPath(library, appId));
     const std::string installDir = text ? ParseAppInstallDir(*text) : std::string();
     if (installDir.empty())
         return {};

@@ -5,17 +5,13 @@
 
 #include "common/GameKeys.h"
 #include "common/GameTable.h"
+#include "pictures/GameFolders.h"
 #include "pictures/InstalledGames.h"
 #include "pictures/LevelshotsFolder.h"
 
 namespace zorvek {
 
 namespace {
-
-std::string Native(const QString& path)
-{
-    return QDir::toNativeSeparators(path).toStdString();
-}
 
 std::string Caption(int game)
 {
@@ -105,7 +101,7 @@ LevelshotsRun RunLevelshots(const LevelshotsOptions& options, const LevelshotsPl
     if (!options.from.isEmpty()) {
         const QString root = QDir::cleanPath(QDir(options.from).absolutePath());
         if (!QFileInfo(root).isDir()) {
-            run.problem = "složka " + Native(root) + " neexistuje";
+            run.problem = "složka " + NativePath(root) + " neexistuje";
             run.status = 1;
             return run;
         }
@@ -154,12 +150,13 @@ std::vector<std::string> ReportLines(const LevelshotsRun& run)
 {
     std::vector<std::string> lines;
     if (!run.levelshots.isEmpty())
-        lines.push_back("Obrázky map: " + Native(run.levelshots) + (run.made ? " (složka vytvořena)" : ""));
+        lines.push_back("Obrázky map: " + NativePath(run.levelshots) +
+                        (run.made ? " (složka vytvořena)" : ""));
     for (const GameRun& game : run.games) {
         const GameImport& import = game.import;
         std::string line = Caption(import.game) + " (" + game.place.toStdString();
         if (!import.root.isEmpty())
-            line += ": " + Native(import.root);
+            line += ": " + NativePath(import.root);
         line += "): ";
         if (!import.problem.empty()) {
             lines.push_back(line + "nenačteno: " + import.problem);

@@ -82,18 +82,19 @@ int main(int argc, char** argv)
     SetConsoleOutputCP(CP_UTF8); // the messages are UTF-8
 #endif
     zorvek::ChooseEventDispatcher();
+    // Told before the application exists: the window needs a display, the console run does not.
+    const bool window = WantsWindow(argc, argv);
 #ifdef Q_OS_WIN
     // Started for its window (from the Start menu) a console of its own is no use: let it go.
     // A console shared with the one who started it stays.
-    if (WantsWindow(argc, argv)) {
+    if (window) {
         DWORD processes[2];
         if (GetConsoleProcessList(processes, 2) == 1)
             FreeConsole();
     }
 #endif
-    // The window needs a display; the console run does not.
     std::unique_ptr<QCoreApplication> app;
-    if (WantsWindow(argc, argv))
+    if (window)
         app = std::make_unique<QApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);

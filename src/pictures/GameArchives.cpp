@@ -32,13 +32,22 @@ std::string between(const std::string& name, std::string_view prefix, std::strin
     return map;
 }
 
-std::string openError(int code)
+// The archive opened for reading, or nothing with the reason.
+zip_t* OpenArchive(const QString& path, std::string& reason)
 {
-    zip_error_t error;
-    Zip().errorInitWithCode(&error, code);
-    std::string text = Zip().errorStrerror(&error);
-    Zip().errorFini(&error);
-    return text;
+    if (!Zip().loaded()) {
+        reason = Zip().problem;
+        return nullptr;
+    }
+    int code = 0;
+    zip_t* archive = Zip().open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive) {
+        zip_error_t error;
+        Zip().errorInitWithCode(&error, code);
+        reason = std::string("archiv nelze otevřít: ") + Zip().errorStrerror(&error);
+        Zip().errorFini(&error);
+    }
+    return archive;
 }
 
 } // namespace
@@ -59,16 +68,11 @@ PictureEntries FindPictureEntries(std::vector<QString> archives)
         return QFileInfo(a).fileName().compare(QFileInfo(b).fileName(), Qt::CaseInsensitive) < 0;
     });
     PictureEntries found;
-    if (!Zip().loaded()) {
-        for (const QString& path : archives)
-            found.problems.push_back({path, Zip().problem});
-        return found;
-    }
     for (const QString& path : archives) {
-        int code = 0;
-        zip_t* archive = Zip().open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+        std::string reason;
+        zip_t* archive = OpenArchive(path, reason);
         if (!archive) {
-            found.problems.push_back({path, "archiv nelze otevřít: " + openError(code)});
+            found.problems.push_back({path, reason});
             continue;
         }
         const zip_int64_t count = Zip().getNumEntries(archive, 0);
@@ -92,41 +96,47 @@ PictureEntries FindPictureEntries(std::vector<QString> archives)
     return found;
 }
 
-std::optional<std::string> ReadPictureEntry(const PictureEntry& entry, std::string& reason)
+PictureReader::~PictureReader()
+{
+    if (m_archive)
+        Zip().discard(m_archive);
+}
+
+std::optional<std::string> PictureReader::read(const PictureEntry& entry, std::string& reason)
 {
     if (entry.size > kMaxEntryBytes) {
         reason = "položka " + entry.entry + " má " + std::to_string(entry.size / (1024 * 1024)) +
                  " MB, víc než 64 MB";
         return std::nullopt;
     }
-    if (!Zip().loaded()) {
-        reason = Zip().problem;
-        return std::nullopt;
+    if (!m_archive || m_path != entry.archive) {
+        if (m_archive)
+            Zip().discard(m_archive);
+        m_path = entry.archive;
+        m_archive = OpenArchive(entry.archive, reason);
+        if (!m_archive)
+            return std::nullopt;
     }
-    int code = 0;
-    zip_t* archive = Zip().open(QFile::encodeName(entry.archive).constData(), ZIP_RDONLY, &code);
-    if (!archive) {
-        reason = "archiv nelze otevřít: " + openError(code);
-        return std::nullopt;
-    }
-    std::string bytes;
-    zip_file_t* file = Zip().fopenIndex(archive, entry.index, 0);
+    zip_file_t* file = Zip().fopenIndex(m_archive, entry.index, 0);
     if (!file) {
-        reason = "položku " + entry.entry + " nelze číst: " + Zip().strerror(archive);
-        Zip().discard(archive);
+        reason = "položku " + entry.entry + " nelze číst: " + Zip().strerror(m_archive);
         return std::nullopt;
     }
     // The directory's size bounds what is read: a lying one is caught by a short or long read.
-    bytes.resize(static_cast<std::size_t>(entry.size) + 1);
+    std::string bytes(static_cast<std::size_t>(entry.size) + 1, '\0');
     const zip_int64_t read = Zip().fread(file, bytes.data(), bytes.size());
     Zip().fclose(file);
-    Zip().discard(archive);
     if (read != static_cast<zip_int64_t>(entry.size)) {
         reason = "položka " + entry.entry + " je poškozená";
         return std::nullopt;
     }
     bytes.resize(static_cast<std::size_t>(read));
     return bytes;
+}
+
+std::optional<std::string> ReadPictureEntry(const PictureEntry& entry, std::string& reason)
+{
+    return PictureReader().read(entry, reason);
 }
 
 } // namespace zorvek

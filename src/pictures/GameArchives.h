@@ -9,6 +9,8 @@
 
 #include <QString>
 
+struct zip;
+
 namespace zorvek {
 
 // The map of a picture entry of the games' archives: "levelshots/<map>.dds" (CoD1, UO) or
@@ -46,8 +48,26 @@ inline constexpr std::uint64_t kMaxEntryBytes = 64ull * 1024 * 1024;
 // name sorts last wins. An archive that cannot be opened is passed over with its reason.
 PictureEntries FindPictureEntries(std::vector<QString> archives);
 
-// The bytes of one entry: nothing, with the reason, when it is larger than kMaxEntryBytes
-// (never read into memory) or cannot be read whole.
+// Reads picture entries, keeping the last archive open: the entries of one archive read one
+// after the other cost one reading of its directory. One reader to a thread.
+class PictureReader
+{
+public:
+    PictureReader() = default;
+    ~PictureReader();
+    PictureReader(const PictureReader&) = delete;
+    PictureReader& operator=(const PictureReader&) = delete;
+
+    // The bytes of one entry: nothing, with the reason, when it is larger than kMaxEntryBytes
+    // (never read into memory) or cannot be read whole.
+    std::optional<std::string> read(const PictureEntry& entry, std::string& reason);
+
+private:
+    QString m_path;
+    zip* m_archive = nullptr;
+};
+
+// The same for a single entry.
 std::optional<std::string> ReadPictureEntry(const PictureEntry& entry, std::string& reason);
 
 } // namespace zorvek

@@ -9,12 +9,6 @@ namespace zorvek {
 
 namespace {
 
-// The games whose archives are .pk3 (the Quake III engine's name) rather than .iwd.
-bool UsesPk3(int game)
-{
-    return GameKey(game) == "cod" || GameKey(game) == "coduo";
-}
-
 // CoD4 and WaW keep the maps that a player downloads in "usermaps/<map>/".
 bool HasUsermaps(int game)
 {
@@ -36,7 +30,7 @@ public:
     {
         const QDir dir(folder);
         if (!dir.isReadable()) {
-            problems.push_back("složku " + QDir::toNativeSeparators(folder).toStdString() + " nelze číst");
+            problems.push_back("složku " + NativePath(folder) + " nelze číst");
             return;
         }
         for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
@@ -62,6 +56,16 @@ bool IsOneOf(const QString& name, std::initializer_list<const char*> names)
 
 } // namespace
 
+bool UsesPk3(int game)
+{
+    return GameKey(game) == "cod" || GameKey(game) == "coduo";
+}
+
+std::string NativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
 QString ChildNoCase(const QString& folder, const QString& name)
 {
     const QDir dir(folder);
@@ -80,13 +84,11 @@ GameArchiveGroups FindGameArchives(int game, const QString& root)
     GameArchiveGroups found;
     const QFileInfo rootInfo(root);
     if (!rootInfo.isDir()) {
-        found.problems.push_back("složka hry " + QDir::toNativeSeparators(root).toStdString() +
-                                 " neexistuje");
+        found.problems.push_back("složka hry " + NativePath(root) + " neexistuje");
         return found;
     }
     if (!QDir(root).isReadable()) {
-        found.problems.push_back("složku hry " + QDir::toNativeSeparators(root).toStdString() +
-                                 " nelze číst");
+        found.problems.push_back("složku hry " + NativePath(root) + " nelze číst");
         return found;
     }
     Finder finder(game);

@@ -27,6 +27,12 @@ struct GameArchiveGroups
 // it cannot be read, and nothing is found then.
 GameArchiveGroups FindGameArchives(int game, const QString& root);
 
+// Whether the game's archives are .pk3 (CoD1, UO: the Quake III engine's name) rather than .iwd.
+bool UsesPk3(int game);
+
+// A path as the system writes it, for the messages ("C:\\Games\\CoD4" on Windows).
+std::string NativePath(const QString& path);
+
 // The entry of `folder` named `name` in any letter case: the exact name when it exists, else
 // the first that matches; empty when none does.
 QString ChildNoCase(const QString& folder, const QString& name);

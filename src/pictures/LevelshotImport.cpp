@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include <QBuffer>
 #include <QDir>
@@ -28,8 +29,8 @@ namespace {
 
 QString GameFolderOf(int game)
 {
-    const std::string_view folder = Game(game).LevelshotFolder;
-    return QString::fromLatin1(folder.data(), static_cast<qsizetype>(folder.size()) - 1); // no trailing "\"
+    const std::string_view folder = LevelshotSubfolder(Game(game));
+    return QString::fromLatin1(folder.data(), static_cast<qsizetype>(folder.size()));
 }
 
 std::string FileNameOf(const QString& path)
@@ -78,7 +79,7 @@ struct PictureOutcome
 
 // One map's picture: kept, or read, decoded, cut and written.
 PictureOutcome MakePicture(const std::string& map, const PictureEntry& entry, GameFolderWriter& writer,
-                           bool replace, EntryBudget& budget)
+                           bool replace, EntryBudget& budget, PictureReader& reader)
 {
     const QString fileName = QString::fromStdString(map) + QStringLiteral(".jpg");
     if (!replace && writer.has(fileName))
@@ -87,7 +88,7 @@ PictureOutcome MakePicture(const std::string& map, const PictureEntry& entry, Ga
     const std::uint64_t held = std::min(entry.size, kMaxEntryBytes);
     budget.take(held);
     std::string reason;
-    std::optional<std::string> bytes = ReadPictureEntry(entry, reason);
+    std::optional<std::string> bytes = reader.read(entry, reason);
     if (!bytes) {
         budget.give(held);
         return {PictureOutcome::Kind::PassedOver, FileNameOf(entry.archive) + ": " + reason};
@@ -157,10 +158,21 @@ GameImport ImportGame(int game, const QString& root, const QString& levelshots, 
     }
     result.folder = writer.path();
 
-    // The pictures are made on a thread per core; what each gives is taken in map order.
-    std::vector<std::pair<const std::string*, const PictureEntry*>> tasks;
+    // The pictures are made on a thread per core, in the order of their archives and places in
+    // them, so that each thread's reader keeps its archive open across its entries; what each
+    // gives is taken in map order.
+    struct Task
+    {
+        const std::string* map;
+        const PictureEntry* entry;
+        std::size_t outcome; // its place in map order
+    };
+    std::vector<Task> tasks;
     for (const auto& [map, entry] : byMap)
-        tasks.push_back({&map, &entry});
+        tasks.push_back({&map, &entry, tasks.size()});
+    std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) {
+        return std::tie(a.entry->archive, a.entry->index) < std::tie(b.entry->archive, b.entry->index);
+    });
     std::vector<PictureOutcome> outcomes(tasks.size());
     const int total = static_cast<int>(tasks.size());
     EntryBudget budget;
@@ -168,8 +180,10 @@ GameImport ImportGame(int game, const QString& root, const QString& levelshots, 
     std::mutex progressLock;
     int done = 0;
     const auto work = [&] {
+        PictureReader reader;
         for (std::size_t i = next++; i < tasks.size(); i = next++) {
-            outcomes[i] = MakePicture(*tasks[i].first, *tasks[i].second, writer, replace, budget);
+            const Task& task = tasks[i];
+            outcomes[task.outcome] = MakePicture(*task.map, *task.entry, writer, replace, budget, reader);
             if (progress) {
                 const std::lock_guard<std::mutex> lock(progressLock);
                 progress(++done, total);

@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 
 #include "common/GameTable.h"
+#include "pictures/GameFolders.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -23,19 +24,13 @@ namespace zorvek {
 
 namespace {
 
-std::string Native(const QString& path)
-{
-    return QDir::toNativeSeparators(path).toStdString();
-}
-
 // The game folders of the game table ("cod4", ...), each once.
 QStringList GameFolders()
 {
     QStringList folders;
     for (const GameInfo& game : GameTable()) {
-        QString folder =
-            QString::fromLatin1(game.LevelshotFolder.data(), static_cast<int>(game.LevelshotFolder.size()));
-        folder.chop(1); // its trailing backslash
+        const std::string_view name = LevelshotSubfolder(game);
+        const QString folder = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
         if (!folders.contains(folder))
             folders << folder;
     }
@@ -73,7 +68,7 @@ LevelshotsChoice ChooseLevelshotsFolder(const QString& programFolder, const Data
             choice.folder = candidate;
         } else {
             // The browser reads this one before any other: writing another would change nothing.
-            choice.problem = "do složky obrázků map " + Native(candidate) + " nelze zapisovat";
+            choice.problem = "do složky obrázků map " + NativePath(candidate) + " nelze zapisovat";
         }
         return choice;
     }
@@ -84,7 +79,7 @@ LevelshotsChoice ChooseLevelshotsFolder(const QString& programFolder, const Data
     const QDir dir(user);
     for (const QString& game : GameFolders()) {
         if (!dir.mkpath(game)) {
-            choice.problem = "složku obrázků map " + Native(dir.filePath(game)) + " nelze vytvořit";
+            choice.problem = "složku obrázků map " + NativePath(dir.filePath(game)) + " nelze vytvořit";
             return choice;
         }
     }
@@ -106,12 +101,12 @@ bool GameFolderWriter::open(const QString& levelshots, const QString& gameFolder
     m_path = QDir(levelshots).filePath(gameFolder);
     const int parent = ::open(QFile::encodeName(levelshots).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent < 0) {
-        problem = "složku " + Native(levelshots) + " nelze otevřít: " + SystemError();
+        problem = "složku " + NativePath(levelshots) + " nelze otevřít: " + SystemError();
         return false;
     }
     const QByteArray name = QFile::encodeName(gameFolder);
     if (::mkdirat(parent, name.constData(), 0755) != 0 && errno != EEXIST) {
-        problem = "složku " + Native(m_path) + " nelze vytvořit: " + SystemError();
+        problem = "složku " + NativePath(m_path) + " nelze vytvořit: " + SystemError();
         ::close(parent);
         return false;
     }
@@ -123,8 +118,8 @@ bool GameFolderWriter::open(const QString& levelshots, const QString& gameFolder
         const bool link =
             ::fstatat(AT_FDCWD, QFile::encodeName(m_path).constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISLNK(entry.st_mode);
-        problem = link ? "složka " + Native(m_path) + " je odkaz: do ní se nezapisuje"
-                       : "složku " + Native(m_path) + " nelze otevřít: " + std::strerror(openError);
+        problem = link ? "složka " + NativePath(m_path) + " je odkaz: do ní se nezapisuje"
+                       : "složku " + NativePath(m_path) + " nelze otevřít: " + std::strerror(openError);
         return false;
     }
     return true;
@@ -152,7 +147,7 @@ bool GameFolderWriter::write(const QString& fileName, const QByteArray& bytes, s
             break;
     }
     if (file < 0) {
-        problem = "soubor v " + Native(m_path) + " nelze vytvořit: " + SystemError();
+        problem = "soubor v " + NativePath(m_path) + " nelze vytvořit: " + SystemError();
         return false;
     }
     qsizetype written = 0;
@@ -168,13 +163,13 @@ bool GameFolderWriter::write(const QString& fileName, const QByteArray& bytes, s
     const int writeError = errno;
     const bool closed = ::close(file) == 0;
     if (written != bytes.size() || !closed) {
-        problem = Native(QDir(m_path).filePath(fileName)) +
+        problem = NativePath(QDir(m_path).filePath(fileName)) +
                   " nelze zapsat: " + std::strerror(written != bytes.size() ? writeError : errno);
         ::unlinkat(m_folder, temporary.constData(), 0);
         return false;
     }
     if (::renameat(m_folder, temporary.constData(), m_folder, name.constData()) != 0) {
-        problem = Native(QDir(m_path).filePath(fileName)) + " nelze zapsat: " + SystemError();
+        problem = NativePath(QDir(m_path).filePath(fileName)) + " nelze zapsat: " + SystemError();
         ::unlinkat(m_folder, temporary.constData(), 0);
         return false;
     }
@@ -190,15 +185,15 @@ bool GameFolderWriter::open(const QString& levelshots, const QString& gameFolder
     m_path = QDir(levelshots).filePath(gameFolder);
     const QFileInfo info(m_path);
     if (info.isSymLink() || info.isJunction()) {
-        problem = "složka " + Native(m_path) + " je odkaz: do ní se nezapisuje";
+        problem = "složka " + NativePath(m_path) + " je odkaz: do ní se nezapisuje";
         return false;
     }
     if (!info.exists() && !QDir(levelshots).mkdir(gameFolder)) {
-        problem = "složku " + Native(m_path) + " nelze vytvořit";
+        problem = "složku " + NativePath(m_path) + " nelze vytvořit";
         return false;
     }
     if (!QFileInfo(m_path).isDir()) {
-        problem = Native(m_path) + " není složka";
+        problem = NativePath(m_path) + " není složka";
         return false;
     }
     return true;
@@ -230,8 +225,8 @@ bool GameFolderWriter::write(const QString& fileName, const QByteArray& bytes, s
             break;
     }
     if (file == INVALID_HANDLE_VALUE) {
-        problem =
-            "soubor v " + Native(m_path) + " nelze vytvořit (chyba " + std::to_string(GetLastError()) + ")";
+        problem = "soubor v " + NativePath(m_path) + " nelze vytvořit (chyba " +
+                  std::to_string(GetLastError()) + ")";
         return false;
     }
     qsizetype written = 0;
@@ -245,13 +240,13 @@ bool GameFolderWriter::write(const QString& fileName, const QByteArray& bytes, s
     const DWORD writeError = GetLastError();
     const bool closed = CloseHandle(file) != 0;
     if (written != bytes.size() || !closed) {
-        problem = Native(target) + " nelze zapsat (chyba " + std::to_string(writeError) + ")";
+        problem = NativePath(target) + " nelze zapsat (chyba " + std::to_string(writeError) + ")";
         DeleteFileW(temporary.c_str());
         return false;
     }
     // MoveFileEx replaces the entry that is there, a link itself and not what it points at.
     if (!MoveFileExW(temporary.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        problem = Native(target) + " nelze zapsat (chyba " + std::to_string(GetLastError()) + ")";
+        problem = NativePath(target) + " nelze zapsat (chyba " + std::to_string(GetLastError()) + ")";
         DeleteFileW(temporary.c_str());
         return false;
     }

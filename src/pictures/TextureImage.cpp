@@ -72,6 +72,30 @@ void ConvertPixel(const unsigned char* in, TextureLevel::Format format, unsigned
     }
 }
 
+// A row of `width` pixels of an uncompressed form as red, green, blue and alpha.
+void ConvertRow(const unsigned char* in, TextureLevel::Format format, int width, unsigned char* out)
+{
+    const int bytesPerPixel = BytesPerPixel(format);
+    for (int x = 0; x < width; ++x, in += bytesPerPixel, out += 4)
+        ConvertPixel(in, format, out);
+}
+
+// The mean of a square of `factor` x `factor` RGBA pixels whose rows lie `stride` bytes apart.
+void MeanOfSquare(const unsigned char* first, std::size_t stride, int factor, unsigned char* out)
+{
+    std::array<unsigned, 4> sum{};
+    for (int dy = 0; dy < factor; ++dy, first += stride) {
+        const unsigned char* in = first;
+        for (int dx = 0; dx < factor; ++dx, in += 4) {
+            for (std::size_t c = 0; c < 4; ++c)
+                sum[c] += in[c];
+        }
+    }
+    const unsigned count = static_cast<unsigned>(factor * factor);
+    for (std::size_t c = 0; c < 4; ++c)
+        out[c] = static_cast<unsigned char>(sum[c] / count);
+}
+
 } // namespace
 
 QImage DecodeTexture(const TextureLevel& level)
@@ -90,12 +114,10 @@ QImage DecodeTexture(const TextureLevel& level)
         return image;
     }
     const auto* in = reinterpret_cast<const unsigned char*>(level.bytes.data());
-    const int bytesPerPixel = BytesPerPixel(level.format);
-    for (int y = 0; y < level.height; ++y) {
-        unsigned char* out = image.scanLine(y);
-        for (int x = 0; x < level.width; ++x, out += 4, in += bytesPerPixel)
-            ConvertPixel(in, level.format, out);
-    }
+    const std::size_t rowBytes =
+        static_cast<std::size_t>(level.width) * static_cast<std::size_t>(BytesPerPixel(level.format));
+    for (int y = 0; y < level.height; ++y, in += rowBytes)
+        ConvertRow(in, level.format, level.width, image.scanLine(y));
     return image;
 }
 
@@ -116,29 +138,21 @@ QImage DecodeTextureReduced(const TextureLevel& level, int smallestSide)
         return {};
 
     if (!isDxt(level.format)) {
-        // The uncompressed forms: the squares' means read straight from the level's bytes.
+        // The uncompressed forms: each output row's squares from as many rows of the level,
+        // converted one row at a time.
         const auto* in = reinterpret_cast<const unsigned char*>(level.bytes.data());
-        const int bytesPerPixel = BytesPerPixel(level.format);
-        const unsigned count = static_cast<unsigned>(factor * factor);
+        const std::size_t rowBytes =
+            static_cast<std::size_t>(level.width) * static_cast<std::size_t>(BytesPerPixel(level.format));
+        const std::size_t stride = static_cast<std::size_t>(level.width) * 4;
+        std::vector<unsigned char> rows(stride * static_cast<std::size_t>(factor));
         for (int y = 0; y < height; ++y) {
+            for (int dy = 0; dy < factor; ++dy)
+                ConvertRow(in + static_cast<std::size_t>(y * factor + dy) * rowBytes, level.format,
+                           level.width, rows.data() + static_cast<std::size_t>(dy) * stride);
             unsigned char* out = image.scanLine(y);
-            for (int x = 0; x < width; ++x, out += 4) {
-                std::array<unsigned, 4> sum{};
-                for (int dy = 0; dy < factor; ++dy) {
-                    const unsigned char* row = in + (static_cast<std::size_t>(y * factor + dy) *
-                                                         static_cast<std::size_t>(level.width) +
-                                                     static_cast<std::size_t>(x * factor)) *
-                                                        static_cast<std::size_t>(bytesPerPixel);
-                    for (int dx = 0; dx < factor; ++dx, row += bytesPerPixel) {
-                        unsigned char pixel[4] = {0, 0, 0, 0};
-                        ConvertPixel(row, level.format, pixel);
-                        for (std::size_t c = 0; c < 4; ++c)
-                            sum[c] += pixel[c];
-                    }
-                }
-                for (std::size_t c = 0; c < 4; ++c)
-                    out[c] = static_cast<unsigned char>(sum[c] / count);
-            }
+            for (int x = 0; x < width; ++x)
+                MeanOfSquare(rows.data() + static_cast<std::size_t>(4 * x * factor), stride, factor,
+                             out + 4 * x);
         }
         return image;
     }
@@ -150,8 +164,7 @@ QImage DecodeTextureReduced(const TextureLevel& level, int smallestSide)
     // whole square (of a side that is no multiple of it) are left out.
     const int blocksWide = (level.width + 3) / 4;
     const int blocksHigh = (level.height + 3) / 4;
-    const int perBlock = 4 / factor; // output pixels a block gives along each side: 1 or 2
-    const unsigned count = static_cast<unsigned>(factor * factor);
+    const int perBlock = 4 / factor;          // output pixels a block gives along each side: 1 or 2
     unsigned char* const bits = image.bits(); // once: every scanLine() would ask for a detach
     const qsizetype bytesPerLine = image.bytesPerLine();
     std::array<squish::u8, 64> pixels;
@@ -160,22 +173,8 @@ QImage DecodeTextureReduced(const TextureLevel& level, int smallestSide)
             squish::Decompress(pixels.data(), block, flags);
             for (int oy = 0; oy < perBlock && by * perBlock + oy < height; ++oy) {
                 unsigned char* out = bits + (by * perBlock + oy) * bytesPerLine + 4 * bx * perBlock;
-                for (int ox = 0; ox < perBlock && bx * perBlock + ox < width; ++ox, out += 4) {
-                    unsigned r = 0, g = 0, b = 0, a = 0;
-                    for (int dy = 0; dy < factor; ++dy) {
-                        const squish::u8* in = pixels.data() + 4 * ((oy * factor + dy) * 4 + ox * factor);
-                        for (int dx = 0; dx < factor; ++dx, in += 4) {
-                            r += in[0];
-                            g += in[1];
-                            b += in[2];
-                            a += in[3];
-                        }
-                    }
-                    out[0] = static_cast<unsigned char>(r / count);
-                    out[1] = static_cast<unsigned char>(g / count);
-                    out[2] = static_cast<unsigned char>(b / count);
-                    out[3] = static_cast<unsigned char>(a / count);
-                }
+                for (int ox = 0; ox < perBlock && bx * perBlock + ox < width; ++ox, out += 4)
+                    MeanOfSquare(pixels.data() + 4 * ((oy * factor) * 4 + ox * factor), 16, factor, out);
             }
         }
     }

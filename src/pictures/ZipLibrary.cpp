@@ -8,36 +8,20 @@ namespace zorvek {
 
 namespace {
 
-#ifdef ZORVEK_LIBZIP_LINKED
-
-ZipLibrary Load()
-{
-    ZipLibrary zip;
-    zip.open = &::zip_open;
-    zip.getNumEntries = &::zip_get_num_entries;
-    zip.statIndex = &::zip_stat_index;
-    zip.discard = &::zip_discard;
-    zip.fopenIndex = &::zip_fopen_index;
-    zip.fread = &::zip_fread;
-    zip.fclose = &::zip_fclose;
-    zip.strerror = &::zip_strerror;
-    zip.errorInitWithCode = &::zip_error_init_with_code;
-    zip.errorStrerror = &::zip_error_strerror;
-    zip.errorFini = &::zip_error_fini;
-    return zip;
-}
-
-#else
-
+#ifndef ZORVEK_LIBZIP_LINKED
 template <typename Function> bool Find(void* library, const char* name, Function& function)
 {
     function = reinterpret_cast<Function>(dlsym(library, name));
     return function != nullptr;
 }
+#endif
 
 ZipLibrary Load()
 {
     ZipLibrary zip;
+#ifdef ZORVEK_LIBZIP_LINKED
+#define ZORVEK_ZIP_FUNCTION(member, name) (zip.member = &::name, true)
+#else
     void* library = nullptr;
     for (const char* name : {"libzip.so.5", "libzip.so.4"}) {
         library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
@@ -49,20 +33,22 @@ ZipLibrary Load()
         return zip;
     }
     // The library stays loaded for the rest of the run.
+#define ZORVEK_ZIP_FUNCTION(member, name) Find(library, #name, zip.member)
+#endif
+    // Every function once, linked in or found by its name.
     const bool found =
-        Find(library, "zip_open", zip.open) && Find(library, "zip_get_num_entries", zip.getNumEntries) &&
-        Find(library, "zip_stat_index", zip.statIndex) && Find(library, "zip_discard", zip.discard) &&
-        Find(library, "zip_fopen_index", zip.fopenIndex) && Find(library, "zip_fread", zip.fread) &&
-        Find(library, "zip_fclose", zip.fclose) && Find(library, "zip_strerror", zip.strerror) &&
-        Find(library, "zip_error_init_with_code", zip.errorInitWithCode) &&
-        Find(library, "zip_error_strerror", zip.errorStrerror) &&
-        Find(library, "zip_error_fini", zip.errorFini);
+        ZORVEK_ZIP_FUNCTION(open, zip_open) && ZORVEK_ZIP_FUNCTION(getNumEntries, zip_get_num_entries) &&
+        ZORVEK_ZIP_FUNCTION(statIndex, zip_stat_index) && ZORVEK_ZIP_FUNCTION(discard, zip_discard) &&
+        ZORVEK_ZIP_FUNCTION(fopenIndex, zip_fopen_index) && ZORVEK_ZIP_FUNCTION(fread, zip_fread) &&
+        ZORVEK_ZIP_FUNCTION(fclose, zip_fclose) && ZORVEK_ZIP_FUNCTION(strerror, zip_strerror) &&
+        ZORVEK_ZIP_FUNCTION(errorInitWithCode, zip_error_init_with_code) &&
+        ZORVEK_ZIP_FUNCTION(errorStrerror, zip_error_strerror) &&
+        ZORVEK_ZIP_FUNCTION(errorFini, zip_error_fini);
+#undef ZORVEK_ZIP_FUNCTION
     if (!found)
         zip.problem = "knihovna libzip nemá všechny funkce";
     return zip;
 }
-
-#endif
 
 } // namespace
 

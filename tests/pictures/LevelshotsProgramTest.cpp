@@ -126,20 +126,10 @@ TEST(LevelshotsProgram, ExitCodesTellWrongArgumentsAndNoGame)
 }
 
 #ifndef Q_OS_WIN
-// An IWI file of one level of `bytes` zero bytes (format 11 DXT1, 13 DXT5, 1 BGRA).
-std::string ZeroIwi(int format, int width, int height, std::size_t bytes)
+// An IWI file of one level of zero bytes.
+std::string ZeroIwi(Pixels pixels, int width, int height, std::size_t bytes)
 {
-    std::string file(28, '\0');
-    file.replace(0, 3, "IWi");
-    file[3] = 6;
-    file[4] = static_cast<char>(format);
-    PutLittle(file, 6, static_cast<std::uint32_t>(width), 2);
-    PutLittle(file, 8, static_cast<std::uint32_t>(height), 2);
-    PutLittle(file, 10, 1, 2);
-    file.resize(28 + bytes, '\0');
-    for (int i = 0; i < 4; ++i)
-        PutLittle(file, 12 + 4 * static_cast<std::size_t>(i), static_cast<std::uint32_t>(file.size()), 4);
-    return file;
+    return IwiFile(pixels, width, height, {std::string(bytes, '\0')});
 }
 
 // AddressSanitizer keeps shadow memory and a quarantine of freed blocks: its builds use more
@@ -165,8 +155,8 @@ TEST(LevelshotsProgram, MemoryStaysBoundedWhateverTheArchivesHold)
     ASSERT_TRUE(game.isValid() && data.isValid());
     ASSERT_TRUE(
         MakeArchive(game.filePath(QStringLiteral("main/iw_00.iwd")),
-                    {{"images/loadscreen_mp_dxt.iwi", ZeroIwi(13, 4096, 4096, 4096u * 4096u)},
-                     {"images/loadscreen_mp_bgra.iwi", ZeroIwi(1, 4096, 4095, 4096u * 4095u * 4u)},
+                    {{"images/loadscreen_mp_dxt.iwi", ZeroIwi(Pixels::Dxt5, 4096, 4096, 4096u * 4096u)},
+                     {"images/loadscreen_mp_bgra.iwi", ZeroIwi(Pixels::Bgra, 4096, 4095, 4096u * 4095u * 4u)},
                      {"images/loadscreen_mp_huge.iwi", std::string(64u * 1024u * 1024u + 1u, '\0')}}));
     // Started with fork and exec and waited for with wait4, which gives this child's own peak
     // resident memory. (posix_spawn would lend the child this process's memory until the exec,

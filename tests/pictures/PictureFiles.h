@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "sample-game/TextureFiles.h"
+
 namespace zorvek::fixtures {
 
 extern const QColor kTopBand;    // the top tenth: cut away by the 4:3 view
@@ -31,11 +33,10 @@ QImage Solid(int size, const QColor& colour);
 // The same with `left` and `right` in place of kLeft and kRight.
 QImage Regions(int size, const QColor& left, const QColor& right);
 
-enum class Pixels { Dxt1, Dxt3, Dxt5, Bgra, Bgr };
-
-// One level's bytes in a pixel form.
-std::string LevelBytesOf(const QImage& rgba, Pixels pixels);
-void PutLittle(std::string& bytes, std::size_t at, std::uint32_t value, int size);
+// The pixel forms, the level bytes and the files are the sample game's writers'.
+using zorvek::LevelBytesOf;
+using zorvek::Pixels;
+using zorvek::PutLittle;
 
 // An IWI file: the header, then the levels from the smallest (of kSmallerLevels) to the
 // largest, which ends the file.

@@ -12,25 +12,13 @@
 #include <QImage>
 #include <QtEndian>
 
-#include <squish.h>
-#include <zip.h>
-
 #include "common/GameKeys.h"
+#include "pictures/GameFolders.h"
+#include "sample-game/TextureFiles.h"
 
 namespace zorvek {
 
 namespace {
-
-bool Pk3Game(int game)
-{
-    return GameKey(game) == "cod" || GameKey(game) == "coduo";
-}
-
-void PutLittle(std::string& bytes, std::size_t at, std::uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
 
 QImage Picture(const QString& map, int side)
 {
@@ -52,63 +40,14 @@ QImage Picture(const QString& map, int side)
     return image;
 }
 
-std::string Dxt1(const QImage& rgba)
-{
-    std::string blocks(
-        static_cast<std::size_t>(squish::GetStorageRequirements(rgba.width(), rgba.height(), squish::kDxt1)),
-        '\0');
-    squish::CompressImage(rgba.constBits(), rgba.width(), rgba.height(), blocks.data(),
-                          squish::kDxt1 | squish::kColourRangeFit);
-    return blocks;
-}
-
-// The levels of a texture from the largest down to 4 x 4.
+// The DXT1 levels of a texture from the largest down to 4 x 4.
 std::vector<std::string> Levels(const QImage& largest)
 {
     std::vector<std::string> levels;
     for (QImage level = largest; level.width() >= 4;
          level = level.scaled(level.width() / 2, level.height() / 2))
-        levels.push_back(Dxt1(level));
+        levels.push_back(LevelBytesOf(level, Pixels::Dxt1, true));
     return levels;
-}
-
-// IWI: the header, the levels from the smallest to the largest (version 5 for CoD2, 6 after).
-std::string Iwi(const QImage& largest, int version)
-{
-    std::string file(28, '\0');
-    file.replace(0, 3, "IWi");
-    file[3] = static_cast<char>(version);
-    file[4] = 11; // DXT1
-    PutLittle(file, 6, static_cast<std::uint32_t>(largest.width()), 2);
-    PutLittle(file, 8, static_cast<std::uint32_t>(largest.height()), 2);
-    PutLittle(file, 10, 1, 2);
-    const std::vector<std::string> levels = Levels(largest);
-    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
-        file += *level;
-    for (int i = 0; i < 4; ++i)
-        PutLittle(file, 12 + 4 * static_cast<std::size_t>(i), static_cast<std::uint32_t>(file.size()), 4);
-    return file;
-}
-
-// DDS: the header, the levels from the largest.
-std::string Dds(const QImage& largest)
-{
-    const std::vector<std::string> levels = Levels(largest);
-    std::string file(128, '\0');
-    file.replace(0, 4, "DDS ");
-    PutLittle(file, 4, 124, 4);
-    PutLittle(file, 8, 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | 0x80000, 4);
-    PutLittle(file, 12, static_cast<std::uint32_t>(largest.height()), 4);
-    PutLittle(file, 16, static_cast<std::uint32_t>(largest.width()), 4);
-    PutLittle(file, 20, static_cast<std::uint32_t>(levels.front().size()), 4);
-    PutLittle(file, 28, static_cast<std::uint32_t>(levels.size()), 4);
-    PutLittle(file, 76, 32, 4);
-    PutLittle(file, 80, 0x4, 4);
-    file.replace(84, 4, "DXT1");
-    PutLittle(file, 108, 0x1000 | 0x8 | 0x400000, 4);
-    for (const std::string& level : levels)
-        file += level;
-    return file;
 }
 
 // Bytes that do not compress, as most of a game's archive does not.
@@ -124,43 +63,6 @@ std::string Noise(std::size_t size, std::uint64_t seed)
             bytes[i + j] = static_cast<char>(state >> (8 * j));
     }
     return bytes;
-}
-
-struct Entry
-{
-    std::string name;
-    std::string bytes;
-    bool store = false; // noise is stored, as deflating it gains nothing
-};
-
-bool WriteArchive(const QString& path, const std::vector<Entry>& entries, QString* problem)
-{
-    int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive) {
-        *problem = QStringLiteral("%1: cannot be made").arg(path);
-        return false;
-    }
-    for (const Entry& entry : entries) {
-        zip_source_t* source = zip_source_buffer(archive, entry.bytes.data(), entry.bytes.size(), 0);
-        const zip_int64_t index =
-            source ? zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            zip_source_free(source);
-            zip_discard(archive);
-            *problem =
-                QStringLiteral("%1: entry %2 cannot be added").arg(path, QString::fromStdString(entry.name));
-            return false;
-        }
-        if (entry.store)
-            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
-    }
-    if (zip_close(archive) != 0) {
-        *problem = QStringLiteral("%1: %2").arg(path, QString::fromUtf8(zip_strerror(archive)));
-        zip_discard(archive);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -206,7 +108,7 @@ QColor SampleRightColour(const QString& map)
 
 bool WriteSampleGame(const SampleGameOptions& options, QString* problem)
 {
-    const bool pk3 = Pk3Game(options.game);
+    const bool pk3 = UsesPk3(options.game);
     const bool uo = GameKey(options.game) == "coduo";
     const QString own = pk3 ? (uo ? QStringLiteral("uo") : QStringLiteral("Main")) : QStringLiteral("main");
     const QDir folder(QDir(options.folder).filePath(own));
@@ -217,17 +119,18 @@ bool WriteSampleGame(const SampleGameOptions& options, QString* problem)
     const QStringList maps = SampleMaps(options.game, options.pictures);
     const int archives = std::max(1, options.archives);
     for (int a = 0; a < archives; ++a) {
-        std::vector<Entry> entries;
+        std::vector<ZipEntry> entries;
         qint64 pictureBytes = 0;
         for (int p = a; p < maps.size(); p += archives) {
-            const QImage picture = Picture(maps[p], options.side);
-            Entry entry;
+            const std::vector<std::string> levels = Levels(Picture(maps[p], options.side));
+            ZipEntry entry;
             if (pk3) {
                 entry.name = "levelshots/" + maps[p].toStdString() + ".dds";
-                entry.bytes = Dds(picture);
+                entry.bytes = DdsFile(Pixels::Dxt1, options.side, options.side, levels);
             } else {
                 entry.name = "images/loadscreen_" + maps[p].toStdString() + ".iwi";
-                entry.bytes = Iwi(picture, GameKey(options.game) == "cod2" ? 5 : 6);
+                entry.bytes = IwiFile(Pixels::Dxt1, options.side, options.side, levels,
+                                      GameKey(options.game) == "cod2" ? 5 : 6);
             }
             pictureBytes += static_cast<qint64>(entry.bytes.size());
             entries.push_back(std::move(entry));
@@ -244,7 +147,8 @@ bool WriteSampleGame(const SampleGameOptions& options, QString* problem)
             pk3 ? (uo ? QStringLiteral("localized_english_pakuo%1.pk3").arg(a, 2, 10, QLatin1Char('0'))
                       : QStringLiteral("localized_english_pak%1.pk3").arg(a))
                 : QStringLiteral("iw_%1.iwd").arg(a, 2, 10, QLatin1Char('0'));
-        if (!WriteArchive(folder.filePath(name), entries, problem))
+        // The noise is stored, as deflating it gains nothing.
+        if (!WriteZipArchive(folder.filePath(name), entries, problem))
             return false;
     }
     return true;

@@ -121,11 +121,8 @@ QByteArray DrawLevelshot(const QString& mapName, int width, int height)
 
 QString LevelshotSubfolder(int game)
 {
-    QString folder = QString::fromLatin1(Game(game).LevelshotFolder.data(),
-                                         static_cast<qsizetype>(Game(game).LevelshotFolder.size()));
-    while (folder.endsWith('\\'))
-        folder.chop(1);
-    return folder;
+    const std::string_view folder = zorvek::LevelshotSubfolder(Game(game));
+    return QString::fromLatin1(folder.data(), static_cast<qsizetype>(folder.size()));
 }
 
 bool WriteLevelshot(const QString& folder, int game, const QString& mapName)
