@@ -33,7 +33,11 @@ TEST_F(RapidRefreshTest, EveryServerAnswersTheLastOfAHundredRefreshes)
             QTimer::singleShot(0, window.get(), click);
     };
     QTimer::singleShot(0, window.get(), click);
-    ASSERT_TRUE(waitFor([&] { return clicks == 100; }, 60000));
+    // Natively the hundred clicks take a few seconds. Under Wine each click comes only after
+    // the arrivals of the one before it are handled, and every datagram, of the window's
+    // sockets and of these servers that answer from this same process, goes through
+    // wineserver: about half a second a click, more than a minute in all on a slow machine.
+    ASSERT_TRUE(waitFor([&] { return clicks == 100; }, 240000));
     EXPECT_TRUE(waitForReplies(all)) << "replied: " << [&] {
         int n = 0;
         for (int slot : all)
