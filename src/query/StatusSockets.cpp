@@ -81,14 +81,17 @@ void StatusSockets::readPending(int slot)
     // Every waiting datagram is read while the socket is open: one left unread would
     // stop further arrival events. Only those from the queried server's address and
     // port are delivered; the handler may close the socket, which leaves the rest.
+    // Reading until the system has nothing more costs one call a datagram, where asking
+    // first whether one waits would cost two (each a round trip to wineserver under Wine).
     int failedReads = 0;
-    while (!s.closed && socket->state() == QAbstractSocket::BoundState && socket->hasPendingDatagrams()) {
+    while (!s.closed && socket->state() == QAbstractSocket::BoundState) {
         QHostAddress sender;
         quint16 senderPort = 0;
         // The buffer holds the largest datagram there is: no asking for the size first.
         const qint64 size = socket->readDatagram(m_buffer.data(), m_buffer.size(), &sender, &senderPort);
         if (size < 0) {
-            // Nothing is delivered: the slot keeps its row until a reply comes.
+            // Nothing is delivered: the slot keeps its row until a reply comes. Nothing
+            // more waiting ends the pass as any other failure does.
             if (ReadsOnAfterFailedRead(socket->error(), ++failedReads))
                 continue;
             break;
