@@ -2,6 +2,23 @@
 
 namespace zorvek {
 
+bool RunEventLoop(int ms, const std::function<void(QEventLoop&)>& start)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    timer.start(ms);
+    if (start)
+        start(loop);
+    loop.exec();
+    return !timedOut;
+}
+
 EventLoopWatch::EventLoopWatch(QObject* parent) : QObject(parent)
 {
     m_timer.setTimerType(Qt::PreciseTimer);

@@ -44,7 +44,7 @@ struct Outcome
 // Lets whatever the run left queued happen while still watched, then takes the figures.
 void finish(Outcome& o, zorvek::EventLoopWatch& watch, zorvek::BenchWindow& bench)
 {
-    QTest::qWait(200);
+    zorvek::RunEventLoop(200);
     watch.stop();
     o.longestGapMs = watch.longestGapMs();
     o.p99GapMs = zorvek::Summarize(watch.gapsMs()).p99;
@@ -83,20 +83,22 @@ Outcome hundredClicks(zorvek::BenchWindow& bench, int clicks)
     zorvek::ResetPeakResident();
     o.startKiB = zorvek::ResidentKiB();
     int done = 0;
-    bool lastClicked = false;
+    QEventLoop* running = nullptr;
     std::function<void()> next = [&] {
         o.longestClickMs = std::max(o.longestClickMs, click(window));
         if (++done < clicks) {
             QTimer::singleShot(0, &bench, next);
         } else {
             bench.beginRound();
-            lastClicked = true;
+            running->quit();
         }
     };
     const Clock::time_point start = Clock::now();
     watch.start();
-    QTimer::singleShot(0, &bench, next);
-    const bool allClicked = QTest::qWaitFor([&] { return lastClicked; }, 30000);
+    const bool allClicked = zorvek::RunEventLoop(30000, [&](QEventLoop& loop) {
+        running = &loop;
+        QTimer::singleShot(0, &bench, next);
+    });
     o.complete = allClicked && bench.waitForRound(10000);
     o.totalMs = msSince(start);
     finish(o, watch, bench);
@@ -118,7 +120,7 @@ Outcome burstRefreshes(zorvek::BenchWindow& bench, int refreshes)
         o.longestClickMs = std::max(o.longestClickMs, click(bench.window()));
         bench.beginRound();
         o.complete = bench.waitForRound(10000) && o.complete;
-        QTest::qWait(5);
+        zorvek::RunEventLoop(5);
     }
     o.totalMs = msSince(start);
     finish(o, watch, bench);

@@ -338,6 +338,8 @@ void frmMain::cmdResponse_Click()
 void frmMain::SendQuery()
 {
     ServerTable& table = *m_table;
+    // The rows reset here reach the list as one change.
+    m_serverColumns->beginBatch();
     for (int server = 1; server <= table.ServerCount; ++server) {
         ServerSlot& slot = table[server];
         queryOne(static_cast<std::uint8_t>(server));
@@ -346,6 +348,7 @@ void frmMain::SendQuery()
             ShowServerStatus(static_cast<std::uint8_t>(server));
         }
     }
+    m_serverColumns->endBatch();
 }
 
 void frmMain::SendQueryOne(std::uint8_t Server)

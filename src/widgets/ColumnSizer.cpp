@@ -111,7 +111,8 @@ private:
 
 ColumnSizer::ColumnSizer(QTreeWidget* list)
     : m_list(list), m_columns(list->columnCount()), m_widthCounts(static_cast<std::size_t>(m_columns)),
-      m_font(list->font()), m_headerFont(list->header()->font()), m_style(list->style())
+      m_columnMeasured(static_cast<std::size_t>(m_columns)), m_font(list->font()),
+      m_headerFont(list->header()->font()), m_style(list->style())
 {
 }
 
@@ -123,20 +124,24 @@ void ColumnSizer::clear()
         counts.clear();
     m_headerWidths.clear();
     m_textWidths.clear();
+    m_cellMeasured.clear();
+    std::fill(m_columnMeasured.begin(), m_columnMeasured.end(), Measured{});
 }
 
 QTreeWidgetItem* ColumnSizer::addRow(const QStringList& texts)
 {
     checkMeasures();
     auto* item = new Row(m_columns);
-    std::vector<int> widths(static_cast<std::size_t>(m_columns), 0);
+    const int row = static_cast<int>(m_cellWidths.size());
+    m_cellWidths.emplace_back(static_cast<std::size_t>(m_columns), 0);
+    m_cellMeasured.emplace_back(static_cast<std::size_t>(m_columns));
     for (int c = 0; c < m_columns && c < texts.size(); ++c) {
         item->store(c, texts[c]);
-        widths[static_cast<std::size_t>(c)] = textWidth(texts[c]);
-        count(c, widths[static_cast<std::size_t>(c)], +1);
+        const int width = cellWidth(row, c, texts[c]);
+        m_cellWidths.back()[static_cast<std::size_t>(c)] = width;
+        count(c, width, +1);
     }
     m_list->addTopLevelItem(item);
-    m_cellWidths.push_back(std::move(widths));
     return item;
 }
 
@@ -152,7 +157,7 @@ bool ColumnSizer::write(Row& item, int row, int column, const QString& text)
     if (!item.store(column, text))
         return false;
     int& width = m_cellWidths[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-    const int newWidth = textWidth(text);
+    const int newWidth = cellWidth(row, column, text);
     if (newWidth != width) {
         count(column, width, -1);
         count(column, newWidth, +1);
@@ -168,7 +173,7 @@ void ColumnSizer::setCell(int row, int column, const QString& text)
         return;
     checkMeasures();
     if (write(*item, row, column, text))
-        item->changed();
+        changed(*item, row);
 }
 
 void ColumnSizer::setRow(int row, std::span<const QString> texts)
@@ -182,7 +187,36 @@ void ColumnSizer::setRow(int row, std::span<const QString> texts)
     for (int c = 0; c < n; ++c)
         changed |= write(*item, row, c, texts[static_cast<std::size_t>(c)]);
     if (changed)
-        item->changed();
+        this->changed(*item, row);
+}
+
+void ColumnSizer::changed(Row& item, int row)
+{
+    if (!m_batch) {
+        item.changed();
+        return;
+    }
+    m_batchFirst = m_batchFirst < 0 ? row : std::min(m_batchFirst, row);
+    m_batchLast = std::max(m_batchLast, row);
+}
+
+void ColumnSizer::beginBatch()
+{
+    m_batch = true;
+}
+
+void ColumnSizer::endBatch()
+{
+    m_batch = false;
+    if (m_batchFirst < 0)
+        return;
+    const int first = m_batchFirst;
+    const int last = std::min(m_batchLast, m_list->topLevelItemCount() - 1);
+    m_batchFirst = m_batchLast = -1;
+    if (first > last)
+        return;
+    QAbstractItemModel* model = m_list->model();
+    emit model->dataChanged(model->index(first, 0), model->index(last, m_columns - 1));
 }
 
 void ColumnSizer::apply()
@@ -199,6 +233,20 @@ void ColumnSizer::apply()
         natural[static_cast<std::size_t>(c)] = std::max(m_headerWidths[static_cast<std::size_t>(c)], widest);
     }
     applyWidths(m_list, natural);
+}
+
+int ColumnSizer::cellWidth(int row, int column, const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    Measured& cell = m_cellMeasured[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    if (cell.text == text)
+        return cell.width;
+    Measured& down = m_columnMeasured[static_cast<std::size_t>(column)];
+    if (down.text != text)
+        down = {text, textWidth(text)};
+    cell = down;
+    return cell.width;
 }
 
 int ColumnSizer::textWidth(const QString& text)
@@ -232,6 +280,9 @@ void ColumnSizer::checkMeasures()
         return;
     m_headerWidths.clear();
     m_textWidths.clear();
+    for (auto& row : m_cellMeasured)
+        std::fill(row.begin(), row.end(), Measured{});
+    std::fill(m_columnMeasured.begin(), m_columnMeasured.end(), Measured{});
     remeasureCells();
 }
 
@@ -242,7 +293,7 @@ void ColumnSizer::remeasureCells()
     for (std::size_t r = 0; r < m_cellWidths.size(); ++r) {
         const QTreeWidgetItem* item = m_list->topLevelItem(static_cast<int>(r));
         for (int c = 0; c < m_columns; ++c) {
-            const int width = textWidth(item->text(c));
+            const int width = cellWidth(static_cast<int>(r), c, item->text(c));
             m_cellWidths[r][static_cast<std::size_t>(c)] = width;
             count(c, width, +1);
         }

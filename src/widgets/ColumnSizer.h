@@ -49,6 +49,13 @@ public:
     // Applies the widths to the list's columns.
     void apply();
 
+    // From beginBatch to endBatch the rows written tell the list nothing; endBatch tells it
+    // once of all the rows between the first and the last that changed. For many rows
+    // written in one go (a refresh resetting every row), which would otherwise be as many
+    // notices, each making the view look up its rows and mark them for painting.
+    void beginBatch();
+    void endBatch();
+
     // How many text widths are kept (at most kTextWidthLimit).
     int keptTextWidths() const { return static_cast<int>(m_textWidths.size()); }
 
@@ -59,6 +66,11 @@ private:
     bool write(Row& item, int row, int column, const QString& text);
     void count(int column, int width, int delta);
     int textWidth(const QString& text);
+    // The width of a text written to the cell: the cell and the column remember the last
+    // text they measured, so a server's unchanged name coming back after a reset, or the
+    // same text down a column, takes no look-up in the kept widths.
+    int cellWidth(int row, int column, const QString& text);
+    void changed(Row& item, int row);
     // Forgets every kept width when the fonts or the style the widths came from changed.
     void checkMeasures();
     void remeasureCells();
@@ -67,7 +79,17 @@ private:
     int m_columns;
     std::vector<std::vector<int>> m_cellWidths;    // [row][column]
     std::vector<std::map<int, int>> m_widthCounts; // per column: width -> cells
-    std::vector<int> m_headerWidths;               // empty until measured
+    struct Measured
+    {
+        QString text;
+        int width = 0;
+    };
+    std::vector<std::vector<Measured>> m_cellMeasured; // [row][column]: the last text measured
+    std::vector<Measured> m_columnMeasured;            // [column]
+    bool m_batch = false;
+    int m_batchFirst = -1; // rows changed during the batch
+    int m_batchLast = -1;
+    std::vector<int> m_headerWidths; // empty until measured
     QHash<QString, int> m_textWidths;
     // What the kept widths were measured with.
     QFont m_font;

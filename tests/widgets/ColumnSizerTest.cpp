@@ -95,6 +95,44 @@ TEST(ColumnSizerTest, AChangedRowIsAnnouncedOnceOverAllItsColumns)
     EXPECT_EQ(list.model()->index(0, 4).data().toString(), QStringLiteral("x"));
 }
 
+TEST(ColumnSizerTest, RowsWrittenInABatchAreAnnouncedOnceWhenItEnds)
+{
+    QTreeWidget list;
+    showWithServerColumns(list, 300);
+    ColumnSizer sizer(&list);
+    for (int r = 0; r < 5; ++r)
+        sizer.addRow({QStringLiteral("S%1").arg(r), "war"});
+    ChangeNotices changes(list.model());
+
+    sizer.beginBatch();
+    const std::array<QString, 2> reset{"S1", "--"};
+    sizer.setRow(1, reset);
+    sizer.setRow(2, std::array<QString, 2>{"S2", "war"}); // unchanged
+    sizer.setCell(3, 1, QStringLiteral("dm"));
+    EXPECT_TRUE(changes.notices.empty());
+    EXPECT_EQ(list.topLevelItem(1)->text(1), QStringLiteral("--"));
+    sizer.endBatch();
+    EXPECT_EQ(changes.notices, (std::vector<std::array<int, 4>>{{1, 3, 0, 5}}));
+    EXPECT_EQ(list.model()->index(3, 1).data().toString(), QStringLiteral("dm"));
+
+    // A batch without a change announces nothing; after it every row is announced again.
+    changes.notices.clear();
+    sizer.beginBatch();
+    sizer.setRow(1, reset);
+    sizer.endBatch();
+    EXPECT_TRUE(changes.notices.empty());
+    sizer.setCell(4, 1, QStringLiteral("sd"));
+    EXPECT_EQ(changes.notices, (std::vector<std::array<int, 4>>{{4, 4, 0, 5}}));
+
+    // Rows gone before the batch ends are not announced.
+    changes.notices.clear();
+    sizer.beginBatch();
+    sizer.setCell(4, 1, QStringLiteral("ctf"));
+    sizer.clear();
+    sizer.endBatch();
+    EXPECT_TRUE(changes.notices.empty());
+}
+
 TEST(ColumnSizerTest, IncrementalWidthsEqualAFullMeasureThroughGrowingAndShrinkingCells)
 {
     QTreeWidget list;
@@ -163,6 +201,9 @@ TEST_P(ColumnSizerMeasureTest, KeptWidthsFollowTheChange)
     for (int r = 0; r < 10; ++r)
         sizer.addRow({QStringLiteral("server %1").arg(r), "war", r % 2 ? "mp_crash" : "mp_backlot", "1", "0",
                       "05 / 24"});
+    // The widest map is the one text its cell and its column measured last.
+    const QString widest = QStringLiteral("mp_the_widest_map_of_them_all");
+    sizer.setCell(5, 2, widest);
     sizer.apply();
     expectSizedByTheRule(list);
     const std::vector<int> before = widths(list);
@@ -180,7 +221,16 @@ TEST_P(ColumnSizerMeasureTest, KeptWidthsFollowTheChange)
     sizer.setCell(3, 2, "mp_a_very_long_map_name_indeed");
     sizer.setCell(4, 1, "searchanddestroy");
     sizer.apply();
-    const std::vector<int> incremental = widths(list);
+    std::vector<int> incremental = widths(list);
+    ResizeColumnWidth(&list);
+    EXPECT_EQ(incremental, widths(list));
+
+    // A text that comes back to its cell (a reset, then the same reply) is measured anew too.
+    sizer.setCell(3, 2, "mp_crash");
+    sizer.setCell(5, 2, QString());
+    sizer.setCell(5, 2, widest);
+    sizer.apply();
+    incremental = widths(list);
     ResizeColumnWidth(&list);
     EXPECT_EQ(incremental, widths(list));
 }
