@@ -17,6 +17,19 @@ struct ServerRowDelegate::Laid
     bool whole = false;
 };
 
+namespace {
+
+// Whether the style draws an item view cell exactly as the common style does: Fusion (the
+// style wherever no platform style is set) does, a style of its own kind or a proxy need
+// not. For a cell without text, check mark, icon or focus, that drawing comes to the
+// background panel alone.
+bool DrawsCellsAsTheCommonStyle(const QStyle* style)
+{
+    return qstrcmp(style->metaObject()->className(), "QFusionStyle") == 0;
+}
+
+} // namespace
+
 std::size_t ServerRowDelegate::KeyHash::operator()(const Key& key) const
 {
     return qHashMulti(0, key.text, key.size.width(), key.size.height(), key.alignment);
@@ -101,7 +114,10 @@ void ServerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     // Background, selection and focus as the style draws them, then the kept text with
     // the pen the style would take.
     opt.text.clear();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    if (!(opt.state & QStyle::State_HasFocus) && DrawsCellsAsTheCommonStyle(style))
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    else
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
         group = QPalette::Inactive;
