@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <future>
+#include <mutex>
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -26,11 +29,43 @@ namespace zorvek {
 namespace {
 
 constexpr std::array<int, 6> kSizes{16, 32, 48, 64, 128, 256};
+using Pictures = std::array<QImage, kSizes.size()>;
+
+QString PicturePath(int side)
+{
+    return QStringLiteral(":/zorvek/icons/zorvek-%1.png").arg(side);
+}
+
+// The pictures decoded ahead of need, once per process (only the GUI thread starts it).
+struct DecodedAhead
+{
+    std::once_flag started;
+    std::shared_future<Pictures> pictures;
+};
+
+DecodedAhead& decodedAhead()
+{
+    static DecodedAhead ahead;
+    return ahead;
+}
+
+// The picture of side pixels when the pictures are decoded ahead (waiting until they are).
+const QImage* AheadPicture(int side)
+{
+    const DecodedAhead& ahead = decodedAhead();
+    if (!ahead.pictures.valid())
+        return nullptr;
+    const auto at = std::find(kSizes.begin(), kSizes.end(), side);
+    if (at == kSizes.end())
+        return nullptr;
+    const QImage& picture = ahead.pictures.get()[static_cast<std::size_t>(at - kSizes.begin())];
+    return picture.isNull() ? nullptr : &picture;
+}
 
 // The icon's pictures, each read when a size is first asked for: an icon of pictures added
 // to a QIcon is decoded whole at once, all six of them, at start-up, though most platforms
 // never ask for most sizes (the offscreen and Wayland platforms for none). Pictures read are
-// kept in the application's pixmap cache.
+// kept in the application's pixmap cache; pictures decoded ahead (on X11) are taken from there.
 class AppIconEngine : public QIconEngine
 {
 public:
@@ -55,7 +90,9 @@ public:
         if (wanted.isEmpty())
             return QPixmap();
         QPixmap picture;
-        if (!picture.load(QStringLiteral(":/zorvek/icons/zorvek-%1.png").arg(bestSide(size))))
+        if (const QImage* ahead = AheadPicture(bestSide(size)))
+            picture = QPixmap::fromImage(*ahead);
+        else if (!picture.load(PicturePath(bestSide(size))))
             return QPixmap();
         if (picture.size() != wanted)
             picture = picture.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -99,7 +136,23 @@ private:
 QIcon AppIcon()
 {
     InitIconResources();
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        StartDecodingAppIconPictures();
     return QIcon(new AppIconEngine);
+}
+
+void StartDecodingAppIconPictures()
+{
+    InitIconResources();
+    DecodedAhead& ahead = decodedAhead();
+    std::call_once(ahead.started, [&ahead] {
+        ahead.pictures = std::async(std::launch::async, [] {
+                             Pictures pictures;
+                             for (std::size_t i = 0; i < kSizes.size(); ++i)
+                                 pictures[i].load(PicturePath(kSizes[i]));
+                             return pictures;
+                         }).share();
+    });
 }
 
 } // namespace zorvek

@@ -1,5 +1,7 @@
 // The program's own icon: the main window carries it at every size the desktop asks for,
 // and the info window and the found-players window carry the same.
+#include <vector>
+
 #include <QDir>
 #include <QIcon>
 #include <QLineEdit>
@@ -78,6 +80,25 @@ TEST(AppIconTest, EverySizeComesFromItsPicture)
         EXPECT_EQ(at(icon, size), picture.toImage().convertToFormat(QImage::Format_ARGB32)) << size;
     }
     EXPECT_FALSE(icon.pixmap(QSize(32, 32), QIcon::Disabled).isNull());
+}
+
+// On X11 the pictures are decoded ahead on a thread of their own (this test starts that on
+// its platform): the icon draws the same pictures from them, scaled and disabled alike.
+TEST(AppIconTest, PicturesDecodedAheadAreTheSamePictures)
+{
+    const QIcon lazy = AppIcon();
+    std::vector<QImage> expected;
+    for (const int size : {16, 24, 32, 48, 64, 100, 128, 256})
+        expected.push_back(at(lazy, size));
+    const QImage disabled = lazy.pixmap(QSize(32, 32), QIcon::Disabled).toImage();
+
+    StartDecodingAppIconPictures();
+    StartDecodingAppIconPictures(); // once is enough; a second start changes nothing
+    const QIcon ahead = AppIcon();
+    std::size_t i = 0;
+    for (const int size : {16, 24, 32, 48, 64, 100, 128, 256})
+        EXPECT_EQ(at(ahead, size), expected[i++]) << size;
+    EXPECT_EQ(ahead.pixmap(QSize(32, 32), QIcon::Disabled).toImage(), disabled);
 }
 
 } // namespace
