@@ -324,12 +324,23 @@ TEST_F(SampleHostProgram, PrintsReadyServesListsAndEndsCleanlyOnSigterm)
 {
     QTemporaryDir levelshots;
     ASSERT_TRUE(levelshots.isValid());
-    const quint16 port = ClosedTcpPort();
-    ASSERT_NE(port, 0);
-    const QByteArray line = startAndReadFirstLine({QStringLiteral("--port"), QString::number(port),
-                                                   QStringLiteral("--levelshots"), levelshots.path(),
-                                                   QStringLiteral("--servers"), QStringLiteral("3")});
-    ASSERT_EQ(line, "sample host ready on http://127.0.0.1:" + QByteArray::number(port));
+    // A port found closed can be taken by another test's connection before the program binds
+    // it, and the program then ends at once: it is started again on another port.
+    quint16 port = 0;
+    QByteArray line;
+    QByteArray errors;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        port = ClosedTcpPort();
+        ASSERT_NE(port, 0);
+        line = startAndReadFirstLine({QStringLiteral("--port"), QString::number(port),
+                                      QStringLiteral("--levelshots"), levelshots.path(),
+                                      QStringLiteral("--servers"), QStringLiteral("3")});
+        if (!line.isEmpty() || m_process.state() != QProcess::NotRunning)
+            break;
+        errors += m_process.readAllStandardError();
+    }
+    ASSERT_EQ(line, "sample host ready on http://127.0.0.1:" + QByteArray::number(port))
+        << "what it said on its error output: " << errors.constData();
 
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
     for (int game = 1; game <= kGameCount; ++game) {
