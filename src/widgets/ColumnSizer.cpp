@@ -114,6 +114,9 @@ ColumnSizer::ColumnSizer(QTreeWidget* list)
       m_columnMeasured(static_cast<std::size_t>(m_columns)), m_font(list->font()),
       m_headerFont(list->header()->font()), m_style(list->style())
 {
+    m_batchNotice.setSingleShot(true);
+    m_batchNotice.setInterval(0);
+    QObject::connect(&m_batchNotice, &QTimer::timeout, &m_batchNotice, [this] { announceBatch(); });
 }
 
 void ColumnSizer::clear()
@@ -208,12 +211,16 @@ void ColumnSizer::beginBatch()
 void ColumnSizer::endBatch()
 {
     m_batch = false;
-    if (m_batchFirst < 0)
-        return;
+    if (m_batchFirst >= 0 && !m_batchNotice.isActive())
+        m_batchNotice.start();
+}
+
+void ColumnSizer::announceBatch()
+{
     const int first = m_batchFirst;
     const int last = std::min(m_batchLast, m_list->topLevelItemCount() - 1);
     m_batchFirst = m_batchLast = -1;
-    if (first > last)
+    if (first < 0 || first > last)
         return;
     QAbstractItemModel* model = m_list->model();
     emit model->dataChanged(model->index(first, 0), model->index(last, m_columns - 1));

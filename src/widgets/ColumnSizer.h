@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 class QStyle;
 class QTreeWidget;
@@ -49,10 +50,12 @@ public:
     // Applies the widths to the list's columns.
     void apply();
 
-    // From beginBatch to endBatch the rows written tell the list nothing; endBatch tells it
-    // once of all the rows between the first and the last that changed. For many rows
-    // written in one go (a refresh resetting every row), which would otherwise be as many
-    // notices, each making the view look up its rows and mark them for painting.
+    // From beginBatch to endBatch the rows written tell the list nothing; the list hears once
+    // of all the rows between the first and the last that changed, when the event loop next
+    // runs its timers. For many rows written in one go (a refresh resetting every row), which
+    // would otherwise be as many notices, each making the view look up its row and mark it for
+    // painting; and the replies that arrive before the notice goes out are painted in the
+    // same frame as the reset rows instead of a frame after them.
     void beginBatch();
     void endBatch();
 
@@ -87,8 +90,10 @@ private:
     std::vector<std::vector<Measured>> m_cellMeasured; // [row][column]: the last text measured
     std::vector<Measured> m_columnMeasured;            // [column]
     bool m_batch = false;
-    int m_batchFirst = -1; // rows changed during the batch
+    int m_batchFirst = -1; // rows changed in batches whose notice has not gone out
     int m_batchLast = -1;
+    QTimer m_batchNotice; // a zero-time single shot: the notice of the rows changed
+    void announceBatch();
     std::vector<int> m_headerWidths; // empty until measured
     QHash<QString, int> m_textWidths;
     // What the kept widths were measured with.

@@ -95,41 +95,61 @@ TEST(ColumnSizerTest, AChangedRowIsAnnouncedOnceOverAllItsColumns)
     EXPECT_EQ(list.model()->index(0, 4).data().toString(), QStringLiteral("x"));
 }
 
-TEST(ColumnSizerTest, RowsWrittenInABatchAreAnnouncedOnceWhenItEnds)
+TEST(ColumnSizerTest, RowsWrittenInABatchAreAnnouncedOnceWhenTheEventLoopRunsOn)
 {
     QTreeWidget list;
     showWithServerColumns(list, 300);
     ColumnSizer sizer(&list);
-    for (int r = 0; r < 5; ++r)
+    for (int r = 0; r < 6; ++r)
         sizer.addRow({QStringLiteral("S%1").arg(r), "war"});
     ChangeNotices changes(list.model());
+    // A notice due goes out on the first pass of the event loop; two passes show there is none.
+    const auto runEventLoop = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
 
     sizer.beginBatch();
     const std::array<QString, 2> reset{"S1", "--"};
     sizer.setRow(1, reset);
     sizer.setRow(2, std::array<QString, 2>{"S2", "war"}); // unchanged
     sizer.setCell(3, 1, QStringLiteral("dm"));
-    EXPECT_TRUE(changes.notices.empty());
-    EXPECT_EQ(list.topLevelItem(1)->text(1), QStringLiteral("--"));
     sizer.endBatch();
-    EXPECT_EQ(changes.notices, (std::vector<std::array<int, 4>>{{1, 3, 0, 5}}));
+    // The texts are there at once; the list hears of them once, when the event loop runs on.
+    EXPECT_EQ(list.topLevelItem(1)->text(1), QStringLiteral("--"));
     EXPECT_EQ(list.model()->index(3, 1).data().toString(), QStringLiteral("dm"));
+    EXPECT_TRUE(changes.notices.empty());
+    runEventLoop();
+    EXPECT_EQ(changes.notices, (std::vector<std::array<int, 4>>{{1, 3, 0, 5}}));
 
-    // A batch without a change announces nothing; after it every row is announced again.
+    // Two batches before the notice goes out are one notice over both.
+    changes.notices.clear();
+    sizer.beginBatch();
+    sizer.setCell(4, 1, QStringLiteral("sd"));
+    sizer.endBatch();
+    sizer.beginBatch();
+    sizer.setCell(0, 1, QStringLiteral("ctf"));
+    sizer.endBatch();
+    runEventLoop();
+    EXPECT_EQ(changes.notices, (std::vector<std::array<int, 4>>{{0, 4, 0, 5}}));
+
+    // A batch without a change announces nothing; outside a batch every row is announced at once.
     changes.notices.clear();
     sizer.beginBatch();
     sizer.setRow(1, reset);
     sizer.endBatch();
+    runEventLoop();
     EXPECT_TRUE(changes.notices.empty());
-    sizer.setCell(4, 1, QStringLiteral("sd"));
-    EXPECT_EQ(changes.notices, (std::vector<std::array<int, 4>>{{4, 4, 0, 5}}));
+    sizer.setCell(5, 1, QStringLiteral("sd"));
+    EXPECT_EQ(changes.notices, (std::vector<std::array<int, 4>>{{5, 5, 0, 5}}));
 
-    // Rows gone before the batch ends are not announced.
+    // Rows gone before the notice goes out are not announced.
     changes.notices.clear();
     sizer.beginBatch();
-    sizer.setCell(4, 1, QStringLiteral("ctf"));
-    sizer.clear();
+    sizer.setCell(4, 1, QStringLiteral("war"));
     sizer.endBatch();
+    sizer.clear();
+    runEventLoop();
     EXPECT_TRUE(changes.notices.empty());
 }
 
