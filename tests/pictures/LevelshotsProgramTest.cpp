@@ -27,10 +27,15 @@
 #include "support/MainWindowFixture.h"
 
 #ifndef Q_OS_WIN
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <zip.h>
+
+#include "private-network/PrivateNamespaces.h"
 #endif
 
 namespace zorvek {
@@ -124,6 +129,51 @@ TEST(LevelshotsProgram, ExitCodesTellWrongArgumentsAndNoGame)
     EXPECT_TRUE(none.err.contains(QStringLiteral("žádná nainstalovaná hra"))) << none.err.toStdString();
     EXPECT_FALSE(QFileInfo(empty.filePath(QStringLiteral("data"))).exists());
 }
+
+#ifndef Q_OS_WIN
+// A system without libzip (neither soname): the program still runs, and passes over every
+// archive with the reason. In the test's private mount namespace, every libzip.so.N file of the
+// folder the test's own libzip came from is covered by an empty file, for the child only (the
+// test process has its copy mapped already).
+TEST(LevelshotsProgram, WithoutLibzipEveryArchiveIsPassedOverWithTheReason)
+{
+    if (!PrivateNamespacesEntered())
+        GTEST_SKIP() << "no private mount namespace to hide libzip in: " << PrivateNamespacesProblem();
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&zip_open), &info), 0);
+    ASSERT_NE(info.dli_fname, nullptr);
+    const QDir libraries =
+        QFileInfo(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalFilePath()).dir();
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString empty = scratch.filePath(QStringLiteral("empty"));
+    ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
+    std::vector<std::unique_ptr<ScopedBindMount>> hidden;
+    for (const QFileInfo& file : libraries.entryInfoList({QStringLiteral("libzip.so.*")}, QDir::Files)) {
+        if (file.isSymLink())
+            continue;
+        hidden.push_back(std::make_unique<ScopedBindMount>());
+        std::string problem;
+        ASSERT_TRUE(hidden.back()->mount(empty, file.filePath(), true, &problem)) << problem;
+    }
+    ASSERT_FALSE(hidden.empty()) << "no libzip.so.N file in " << libraries.path().toStdString();
+
+    QTemporaryDir game;
+    QTemporaryDir data;
+    ASSERT_TRUE(game.isValid() && data.isValid());
+    ASSERT_TRUE(MakeArchive(
+        game.filePath(QStringLiteral("main/iw_03.iwd")),
+        {{"images/loadscreen_mp_crash.iwi", Iwi(Regions(256, kCod4Left, kRightSide), Pixels::Dxt5)}}));
+    const ProgramRun run = RunLevelshotsProgram(
+        {QStringLiteral("--from"), game.path(), QStringLiteral("--game"), QStringLiteral("cod4")},
+        dataVariables(data.path()));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("zapsáno 0"))) << run.out.toStdString();
+    EXPECT_TRUE((run.out + run.err).contains(QStringLiteral("knihovna libzip (libzip5 nebo libzip4) chybí")))
+        << run.out.toStdString() << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(userLevelshots(data.path()) + QStringLiteral("/cod4/mp_crash.jpg")));
+}
+#endif
 
 #ifndef Q_OS_WIN
 // An IWI file of one level of zero bytes.
