@@ -42,12 +42,7 @@ ServerRowDelegate::~ServerRowDelegate() = default;
 const ServerRowDelegate::Laid* ServerRowDelegate::laidOut(const QStyleOptionViewItem& option,
                                                           const QStyle* style) const
 {
-    if (style != m_style || !m_font.isCopyOf(option.font)) {
-        if (style != m_style || m_font != option.font)
-            m_layouts.clear();
-        m_font = option.font;
-        m_style = style;
-    }
+    keepFor(option.font, style);
     const Key key{option.text, option.rect.size(), static_cast<int>(option.displayAlignment)};
     const auto known = m_layouts.find(key);
     if (known != m_layouts.end())
@@ -93,6 +88,47 @@ const ServerRowDelegate::Laid* ServerRowDelegate::laidOut(const QStyleOptionView
     return result;
 }
 
+void ServerRowDelegate::keepFor(const QFont& font, const QStyle* style) const
+{
+    if (style == m_style && m_font.isCopyOf(font))
+        return;
+    if (style != m_style || m_font != font) {
+        m_layouts.clear();
+        m_sizes.clear();
+    }
+    m_font = font;
+    m_style = style;
+}
+
+bool ServerRowDelegate::isPlain(const QStyleOptionViewItem& option)
+{
+    return !option.text.isEmpty() && option.direction == Qt::LeftToRight &&
+           !(option.features & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
+                                QStyleOptionViewItem::HasDecoration)) &&
+           !(option.state & QStyle::State_Editing);
+}
+
+QSize ServerRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (index.data(Qt::SizeHintRole).isValid())
+        return QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    if (!isPlain(opt))
+        return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+    keepFor(opt.font, style);
+    const auto known = m_sizes.constFind(opt.text);
+    if (known != m_sizes.constEnd())
+        return *known;
+    const QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+    if (m_sizes.size() >= kLayoutLimit)
+        m_sizes.clear();
+    m_sizes.insert(opt.text, size);
+    return size;
+}
+
 void ServerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const
 {
@@ -100,12 +136,7 @@ void ServerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     initStyleOption(&opt, index);
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
-    const bool plain =
-        !opt.text.isEmpty() && opt.direction == Qt::LeftToRight &&
-        !(opt.features & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
-                          QStyleOptionViewItem::HasDecoration)) &&
-        !(opt.state & QStyle::State_Editing);
-    const Laid* laid = plain ? laidOut(opt, style) : nullptr;
+    const Laid* laid = isPlain(opt) ? laidOut(opt, style) : nullptr;
     if (!laid) {
         QStyledItemDelegate::paint(painter, option, index);
         return;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include <QFont>
+#include <QHash>
 #include <QSize>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -20,7 +21,7 @@ namespace zorvek {
 class ServerRowDelegate : public QStyledItemDelegate
 {
 public:
-    // Laid-out texts kept at most; past it the kept ones start afresh.
+    // Laid-out texts (and sizes of texts) kept at most; past it the kept ones start afresh.
     static constexpr int kLayoutLimit = 2048;
 
     explicit ServerRowDelegate(QObject* parent = nullptr);
@@ -28,8 +29,12 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // The style's size for the cell, kept per text: the list view asks for the first row's
+    // sizes whenever that row changes, and the style lays the text out for each.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     int keptLayouts() const { return static_cast<int>(m_layouts.size()); }
+    int keptSizes() const { return static_cast<int>(m_sizes.size()); }
 
 private:
     struct Key
@@ -49,7 +54,12 @@ private:
     // null when the style would not draw it as one whole line (elided or broken).
     const Laid* laidOut(const QStyleOptionViewItem& option, const QStyle* style) const;
 
+    // Forgets what was kept when the style or the font it came from changed.
+    void keepFor(const QFont& font, const QStyle* style) const;
+    // Whether the cell is drawn and sized from what is kept: plain text, nothing else.
+    static bool isPlain(const QStyleOptionViewItem& option);
     mutable std::unordered_map<Key, std::unique_ptr<Laid>, KeyHash> m_layouts;
+    mutable QHash<QString, QSize> m_sizes;
     mutable QFont m_font;
     mutable const QStyle* m_style = nullptr;
 };

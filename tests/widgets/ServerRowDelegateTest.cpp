@@ -1,6 +1,7 @@
 // The server list's cell drawer: the same pixels as the style's own item drawing in
 // every state a row can be in, with the laid-out texts kept between paints.
 #include <functional>
+#include <vector>
 
 #include <QApplication>
 #include <QFont>
@@ -123,7 +124,39 @@ INSTANTIATE_TEST_SUITE_P(
         RowState{"ScrolledHalfARow", [](QTreeWidget& list) { list.scrollToItem(list.topLevelItem(29)); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ServerRowDelegateLimitTest, KeptLayoutsStayBounded)
+// The sizes the list view asks for, per column and per row, as the style's own item drawing
+// gives them: kept per text, and measured anew when the list's font changes.
+TEST_P(ServerRowDelegateTest, GivesTheSizesOfTheStyle)
+{
+    GetParam().set(list);
+    const auto sizes = [this] {
+        std::vector<int> all;
+        for (int c = 0; c < list.columnCount(); ++c)
+            all.push_back(static_cast<const QAbstractItemView&>(list).sizeHintForColumn(c));
+        for (int r = 0; r < list.topLevelItemCount(); ++r)
+            all.push_back(list.sizeHintForRow(r));
+        return all;
+    };
+    list.setItemDelegate(new QStyledItemDelegate(&list));
+    const std::vector<int> byStyle = sizes();
+
+    auto* delegate = new ServerRowDelegate(&list);
+    list.setItemDelegate(delegate);
+    EXPECT_EQ(sizes(), byStyle);
+    EXPECT_GT(delegate->keptSizes(), 0);
+    EXPECT_EQ(sizes(), byStyle); // from the kept sizes
+
+    QFont larger = list.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    list.setFont(larger);
+    list.setItemDelegate(new QStyledItemDelegate(&list));
+    const std::vector<int> largerByStyle = sizes();
+    ASSERT_NE(largerByStyle, byStyle);
+    list.setItemDelegate(delegate);
+    EXPECT_EQ(sizes(), largerByStyle);
+}
+
+TEST(ServerRowDelegateLimitTest, KeptLayoutsAndSizesStayBounded)
 {
     QTreeWidget list;
     list.setHeaderLabels({"Name"});
@@ -137,9 +170,12 @@ TEST(ServerRowDelegateLimitTest, KeptLayoutsStayBounded)
     for (int k = 0; k < ServerRowDelegate::kLayoutLimit + 50; ++k) {
         item->setText(0, QStringLiteral("text %1").arg(k));
         list.viewport()->render(&image);
+        static_cast<const QAbstractItemView&>(list).sizeHintForColumn(0);
         ASSERT_LE(delegate->keptLayouts(), ServerRowDelegate::kLayoutLimit);
+        ASSERT_LE(delegate->keptSizes(), ServerRowDelegate::kLayoutLimit);
     }
     EXPECT_GT(delegate->keptLayouts(), 0);
+    EXPECT_GT(delegate->keptSizes(), 0);
 }
 
 } // namespace
