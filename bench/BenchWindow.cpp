@@ -5,9 +5,9 @@
 #include <QEventLoop>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
+#include "EventLoopWatch.h"
 #include "app/frmMain.h"
 #include "query/StatusSockets.h"
 
@@ -79,16 +79,10 @@ void BenchWindow::beginRound()
 
 bool BenchWindow::waitForRound(int timeoutMs)
 {
-    if (!m_complete) {
-        QEventLoop loop;
-        QTimer timer;
-        timer.setSingleShot(true);
-        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(this, &BenchWindow::roundComplete, &loop, &QEventLoop::quit);
-        timer.start(timeoutMs);
-        if (!m_complete)
-            loop.exec();
-    }
+    if (!m_complete)
+        RunEventLoop(timeoutMs, [this](QEventLoop& loop) {
+            connect(this, &BenchWindow::roundComplete, &loop, &QEventLoop::quit);
+        });
     return m_complete;
 }
 

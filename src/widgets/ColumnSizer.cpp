@@ -122,12 +122,11 @@ ColumnSizer::ColumnSizer(QTreeWidget* list)
 void ColumnSizer::clear()
 {
     m_list->clear();
-    m_cellWidths.clear();
+    m_cells.clear();
     for (auto& counts : m_widthCounts)
         counts.clear();
     m_headerWidths.clear();
     m_textWidths.clear();
-    m_cellMeasured.clear();
     std::fill(m_columnMeasured.begin(), m_columnMeasured.end(), Measured{});
 }
 
@@ -135,13 +134,12 @@ QTreeWidgetItem* ColumnSizer::addRow(const QStringList& texts)
 {
     checkMeasures();
     auto* item = new Row(m_columns);
-    const int row = static_cast<int>(m_cellWidths.size());
-    m_cellWidths.emplace_back(static_cast<std::size_t>(m_columns), 0);
-    m_cellMeasured.emplace_back(static_cast<std::size_t>(m_columns));
+    const int row = static_cast<int>(m_cells.size());
+    m_cells.emplace_back(static_cast<std::size_t>(m_columns));
     for (int c = 0; c < m_columns && c < texts.size(); ++c) {
         item->store(c, texts[c]);
         const int width = cellWidth(row, c, texts[c]);
-        m_cellWidths.back()[static_cast<std::size_t>(c)] = width;
+        m_cells.back()[static_cast<std::size_t>(c)].width = width;
         count(c, width, +1);
     }
     m_list->addTopLevelItem(item);
@@ -150,7 +148,7 @@ QTreeWidgetItem* ColumnSizer::addRow(const QStringList& texts)
 
 ColumnSizer::Row* ColumnSizer::rowAt(int row) const
 {
-    if (row < 0 || row >= static_cast<int>(m_cellWidths.size()))
+    if (row < 0 || row >= static_cast<int>(m_cells.size()))
         return nullptr;
     return dynamic_cast<Row*>(m_list->topLevelItem(row));
 }
@@ -159,7 +157,7 @@ bool ColumnSizer::write(Row& item, int row, int column, const QString& text)
 {
     if (!item.store(column, text))
         return false;
-    int& width = m_cellWidths[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    int& width = m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].width;
     const int newWidth = cellWidth(row, column, text);
     if (newWidth != width) {
         count(column, width, -1);
@@ -246,7 +244,7 @@ int ColumnSizer::cellWidth(int row, int column, const QString& text)
 {
     if (text.isEmpty())
         return 0;
-    Measured& cell = m_cellMeasured[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    Measured& cell = m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].last;
     if (cell.text == text)
         return cell.width;
     Measured& down = m_columnMeasured[static_cast<std::size_t>(column)];
@@ -287,8 +285,9 @@ void ColumnSizer::checkMeasures()
         return;
     m_headerWidths.clear();
     m_textWidths.clear();
-    for (auto& row : m_cellMeasured)
-        std::fill(row.begin(), row.end(), Measured{});
+    for (auto& row : m_cells)
+        for (Cell& cell : row)
+            cell.last = {};
     std::fill(m_columnMeasured.begin(), m_columnMeasured.end(), Measured{});
     remeasureCells();
 }
@@ -297,11 +296,11 @@ void ColumnSizer::remeasureCells()
 {
     for (auto& counts : m_widthCounts)
         counts.clear();
-    for (std::size_t r = 0; r < m_cellWidths.size(); ++r) {
+    for (std::size_t r = 0; r < m_cells.size(); ++r) {
         const QTreeWidgetItem* item = m_list->topLevelItem(static_cast<int>(r));
         for (int c = 0; c < m_columns; ++c) {
             const int width = cellWidth(static_cast<int>(r), c, item->text(c));
-            m_cellWidths[r][static_cast<std::size_t>(c)] = width;
+            m_cells[r][static_cast<std::size_t>(c)].width = width;
             count(c, width, +1);
         }
     }

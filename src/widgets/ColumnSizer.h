@@ -80,15 +80,19 @@ private:
 
     QTreeWidget* m_list;
     int m_columns;
-    std::vector<std::vector<int>> m_cellWidths;    // [row][column]
     std::vector<std::map<int, int>> m_widthCounts; // per column: width -> cells
     struct Measured
     {
         QString text;
         int width = 0;
     };
-    std::vector<std::vector<Measured>> m_cellMeasured; // [row][column]: the last text measured
-    std::vector<Measured> m_columnMeasured;            // [column]
+    struct Cell
+    {
+        int width = 0; // of the text it shows (0 when empty)
+        Measured last; // the last text it measured
+    };
+    std::vector<std::vector<Cell>> m_cells; // [row][column]
+    std::vector<Measured> m_columnMeasured; // [column]: the last text measured down it
     bool m_batch = false;
     int m_batchFirst = -1; // rows changed in batches whose notice has not gone out
     int m_batchLast = -1;

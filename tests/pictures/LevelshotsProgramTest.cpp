@@ -62,17 +62,28 @@ std::vector<std::pair<QString, QString>> dataVariables(const QString& data)
             {QStringLiteral("WINEPREFIX"), QString()}};
 }
 
+// A CoD4 folder whose one archive holds the loading picture of mp_crash.
+bool MakeCod4WithOnePicture(const QTemporaryDir& game)
+{
+    return MakeArchive(
+        game.filePath(QStringLiteral("main/iw_03.iwd")),
+        {{"images/loadscreen_mp_crash.iwi", Iwi(Regions(256, kCod4Left, kRightSide), Pixels::Dxt5)}});
+}
+
+// The program on that folder as CoD4, writing below the data folder.
+ProgramRun ImportCod4(const QTemporaryDir& game, const QTemporaryDir& data, QStringList before = {})
+{
+    before << QStringLiteral("--from") << game.path() << QStringLiteral("--game") << QStringLiteral("cod4");
+    return RunLevelshotsProgram(before, dataVariables(data.path()));
+}
+
 TEST(LevelshotsProgram, ReadsOneGamesFolderGivenToIt)
 {
     QTemporaryDir game;
     QTemporaryDir data;
     ASSERT_TRUE(game.isValid() && data.isValid());
-    ASSERT_TRUE(MakeArchive(
-        game.filePath(QStringLiteral("main/iw_03.iwd")),
-        {{"images/loadscreen_mp_crash.iwi", Iwi(Regions(256, kCod4Left, kRightSide), Pixels::Dxt5)}}));
-    const ProgramRun run = RunLevelshotsProgram(
-        {QStringLiteral("--from"), game.path(), QStringLiteral("--game"), QStringLiteral("cod4")},
-        dataVariables(data.path()));
+    ASSERT_TRUE(MakeCod4WithOnePicture(game));
+    const ProgramRun run = ImportCod4(game, data);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("CoD4:MW (--from: ") + QDir::toNativeSeparators(game.path())))
         << run.out.toStdString();
@@ -82,13 +93,8 @@ TEST(LevelshotsProgram, ReadsOneGamesFolderGivenToIt)
                            kRightSide));
 
     // Again: the picture is kept; with --replace written anew.
-    EXPECT_TRUE(RunLevelshotsProgram(
-                    {QStringLiteral("--from"), game.path(), QStringLiteral("--game"), QStringLiteral("cod4")},
-                    dataVariables(data.path()))
-                    .out.contains(QStringLiteral("zapsáno 0, ponecháno 1")));
-    EXPECT_TRUE(RunLevelshotsProgram({QStringLiteral("--replace"), QStringLiteral("--from"), game.path(),
-                                      QStringLiteral("--game"), QStringLiteral("cod4")},
-                                     dataVariables(data.path()))
+    EXPECT_TRUE(ImportCod4(game, data).out.contains(QStringLiteral("zapsáno 0, ponecháno 1")));
+    EXPECT_TRUE(ImportCod4(game, data, {QStringLiteral("--replace")})
                     .out.contains(QStringLiteral("zapsáno 1, ponecháno 0")));
 }
 
@@ -161,21 +167,15 @@ TEST(LevelshotsProgram, WithoutLibzipEveryArchiveIsPassedOverWithTheReason)
     QTemporaryDir game;
     QTemporaryDir data;
     ASSERT_TRUE(game.isValid() && data.isValid());
-    ASSERT_TRUE(MakeArchive(
-        game.filePath(QStringLiteral("main/iw_03.iwd")),
-        {{"images/loadscreen_mp_crash.iwi", Iwi(Regions(256, kCod4Left, kRightSide), Pixels::Dxt5)}}));
-    const ProgramRun run = RunLevelshotsProgram(
-        {QStringLiteral("--from"), game.path(), QStringLiteral("--game"), QStringLiteral("cod4")},
-        dataVariables(data.path()));
+    ASSERT_TRUE(MakeCod4WithOnePicture(game));
+    const ProgramRun run = ImportCod4(game, data);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("zapsáno 0"))) << run.out.toStdString();
     EXPECT_TRUE((run.out + run.err).contains(QStringLiteral("knihovna libzip (libzip5 nebo libzip4) chybí")))
         << run.out.toStdString() << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(userLevelshots(data.path()) + QStringLiteral("/cod4/mp_crash.jpg")));
 }
-#endif
 
-#ifndef Q_OS_WIN
 // An IWI file of one level of zero bytes.
 std::string ZeroIwi(Pixels pixels, int width, int height, std::size_t bytes)
 {
