@@ -154,8 +154,10 @@ imports_the_installed_game() {
     local log="$scratch/levelshots-$RANDOM.log"
     timeout 90 "$wine_cmd" "$1" "${@:3}" >"$log" 2>&1 || { cat "$log"; return 1; }
     cat "$log"
-    grep -qF 'CoD:WaW (registr: C:\Games\CoD WaW): zapsáno 13, ponecháno 0, přeskočeno 0' "$log" &&
-        [ "$(find "$2/codwaw" -name 'mp_*.jpg' | wc -l)" -eq 13 ]
+    grep -qF 'CoD:WaW (registr: C:\Games\CoD WaW): zapsáno 13, ponecháno 0, přeskočeno 0' "$log" || return 1
+    local pictures
+    pictures="$(find "$2/codwaw" -name 'mp_*.jpg' | wc -l)"
+    [ "$pictures" -eq 13 ] || { echo "$pictures pictures in $2/codwaw:"; ls -la "$2/codwaw"; return 1; }
 }
 mkdir -p "$WINEPREFIX/drive_c/portable"
 cp -r "$top" "$WINEPREFIX/drive_c/portable/"
