@@ -1,7 +1,7 @@
 #include "query/StatusSockets.h"
 
-#include <QNetworkProxy>
-#include <QUdpSocket>
+#include <QHostAddress>
+#include <QSocketNotifier>
 
 namespace zorvek {
 
@@ -14,22 +14,38 @@ StatusSockets::StatusSockets(QObject* parent) : QObject(parent), m_buffer(kDatag
 {
 }
 
+StatusSockets::~StatusSockets()
+{
+    for (Slot& slot : m_slots)
+        closeSocket(slot);
+}
+
 void StatusSockets::createSockets()
 {
     m_count = kSlots;
 }
 
-QUdpSocket* StatusSockets::socketOf(int slot)
+bool StatusSockets::openSocket(Slot& slot, int index, UdpPeer::Family family)
 {
-    Slot& s = m_slots[slot];
-    if (!s.socket) {
-        s.socket = new QUdpSocket(this);
-        // Game servers are spoken to directly: no system proxy is looked up for each send
-        // (the lookup would otherwise run again every time a closed socket binds afresh).
-        s.socket->setProxy(QNetworkProxy::NoProxy);
-        connect(s.socket, &QUdpSocket::readyRead, this, [this, slot] { readPending(slot); });
-    }
-    return s.socket;
+    closeSocket(slot);
+    auto socket = std::make_unique<UdpHandle>();
+    if (!socket->open(family))
+        return false;
+    // The notifier stays on while the socket lives: an arrival on a closed slot is read away
+    // at once rather than switching the notifier off and on around every query.
+    slot.notifier = new QSocketNotifier(socket->descriptor(), QSocketNotifier::Read, this);
+    connect(slot.notifier, &QSocketNotifier::activated, this, [this, index] { readPending(index); });
+    slot.socket = std::move(socket);
+    return true;
+}
+
+void StatusSockets::closeSocket(Slot& slot)
+{
+    // The notifier goes before its socket: the event loop must never watch a closed one.
+    delete slot.notifier;
+    slot.notifier = nullptr;
+    slot.socket.reset();
+    slot.closed = false;
 }
 
 bool StatusSockets::send(int slot, const QHostAddress& address, quint16 port, const QByteArray& datagram)
@@ -37,13 +53,20 @@ bool StatusSockets::send(int slot, const QHostAddress& address, quint16 port, co
     if (slot < 1 || slot > m_count)
         return false;
     Slot& s = m_slots[slot];
-    QUdpSocket* socket = socketOf(slot);
-    if (s.closed)
-        dropPending(slot);
-    s.address = address;
-    s.port = port;
-    // The first send binds the socket to a port the system picks; it keeps that port.
-    return socket->writeDatagram(datagram, address, port) == datagram.size();
+    s.peer = UdpPeer::from(address, port);
+    if (s.peer.family == UdpPeer::Family::None)
+        return false;
+    if (s.closed && !dropPending(s))
+        closeSocket(s);
+    s.closed = false;
+    s.strays = 0;
+    if (s.notifier && !s.notifier->isEnabled())
+        s.notifier->setEnabled(true);
+    // A slot keeps its socket, and the port the system gave it, from query to query; a
+    // server of the other IP version needs a socket of its own.
+    if ((!s.socket || s.socket->family() != s.peer.family) && !openSocket(s, slot, s.peer.family))
+        return false;
+    return s.socket->sendTo(s.peer, datagram.constData(), datagram.size());
 }
 
 void StatusSockets::close(int slot)
@@ -52,52 +75,60 @@ void StatusSockets::close(int slot)
     if (slot < 1 || slot > kSlots || !m_slots[slot].socket)
         return;
     // The socket stays bound: unbinding and binding again for every query is what a
-    // refresh of many servers would spend most of its time on. Left unread, a closed
-    // socket raises at most one more arrival event; past that the system holds what
-    // comes, up to the socket's receive buffer, and drops the rest.
+    // refresh of many servers would spend most of its time on.
     m_slots[slot].closed = true;
 }
 
-void StatusSockets::dropPending(int slot)
+bool StatusSockets::dropPending(Slot& slot)
 {
-    Slot& s = m_slots[slot];
-    s.closed = false;
-    // Reading also lets arrival events come again. A few strays are read away; behind
-    // more than that waits a flood, which the system drops with the socket at less
-    // cost than reading it: the next send binds afresh.
+    if (!slot.socket)
+        return true;
+    UdpPeer sender;
+    QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
     for (int n = 0; n < kStrayLimit; ++n) {
-        if (s.socket->state() != QAbstractSocket::BoundState || !s.socket->hasPendingDatagrams())
-            return;
-        if (s.socket->readDatagram(nullptr, 0) < 0)
-            break;
+        if (slot.socket->receiveFrom(m_buffer.data(), m_buffer.size(), &sender, &error) < 0 &&
+            !ReadsOnAfterFailedRead(error, 1))
+            return error == QAbstractSocket::TemporaryError;
     }
-    s.socket->close();
+    return false;
 }
 
 void StatusSockets::readPending(int slot)
 {
     Slot& s = m_slots[slot];
-    QUdpSocket* socket = s.socket;
-    // Every waiting datagram is read while the socket is open: one left unread would
-    // stop further arrival events. Only those from the queried server's address and
-    // port are delivered; the handler may close the socket, which leaves the rest.
-    // Reading until the system has nothing more costs one call a datagram, where asking
-    // first whether one waits would cost two (each a round trip to wineserver under Wine).
+    // Every read of an arrival event reads a datagram or learns that none waits: a socket
+    // whose arrival goes unread is never reported again on Windows. Only datagrams from
+    // the queried server's address and port are delivered; the handler may close the slot.
     int failedReads = 0;
-    while (!s.closed && socket->state() == QAbstractSocket::BoundState) {
-        QHostAddress sender;
-        quint16 senderPort = 0;
+    for (int reads = 0; reads < kReadsPerEvent && s.socket; ++reads) {
+        UdpPeer sender;
+        QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
         // The buffer holds the largest datagram there is: no asking for the size first.
-        const qint64 size = socket->readDatagram(m_buffer.data(), m_buffer.size(), &sender, &senderPort);
+        const qint64 size = s.socket->receiveFrom(m_buffer.data(), m_buffer.size(), &sender, &error);
         if (size < 0) {
             // Nothing is delivered: the slot keeps its row until a reply comes. Nothing
             // more waiting ends the pass as any other failure does.
-            if (ReadsOnAfterFailedRead(socket->error(), ++failedReads))
+            if (ReadsOnAfterFailedRead(error, ++failedReads))
                 continue;
-            break;
+            return;
         }
-        if (senderPort == s.port && sender.isEqual(s.address, QHostAddress::ConvertV4MappedToIPv4))
-            emit dataArrival(slot, QByteArray(m_buffer.constData(), size));
+        // A closed slot's datagrams are strays: late or repeated replies, or not from its
+        // server at all. They are read away unseen; behind more than a few waits a flood,
+        // which the system drops at less cost once the slot no longer listens.
+        if (s.closed) {
+            if (++s.strays >= kStrayLimit) {
+                s.notifier->setEnabled(false);
+                return;
+            }
+            continue;
+        }
+        if (!sender.sameServer(s.peer))
+            continue;
+        emit dataArrival(slot, QByteArray(m_buffer.constData(), size));
+        // The handler closed the slot for its first reply: what else waits raises its own
+        // event, and is read away then, instead of one more read for every reply now.
+        if (s.closed)
+            return;
     }
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include <QAbstractSocket>
 #include <QByteArray>
-#include <QHostAddress>
 #include <QObject>
 
-class QUdpSocket;
+#include "query/UdpHandle.h"
+
+class QHostAddress;
+class QSocketNotifier;
 
 namespace zorvek {
 
@@ -28,12 +31,15 @@ public:
     static constexpr int kSlots = 255;
     // Refused reads (see ReadsOnAfterFailedRead) that one arrival event reads past.
     static constexpr int kRefusedReadLimit = 32;
+    // Datagrams one arrival event reads at most; the rest raise the next event, after the
+    // event loop has seen to everything else.
+    static constexpr int kReadsPerEvent = 64;
 
     explicit StatusSockets(QObject* parent = nullptr);
+    ~StatusSockets() override;
 
-    // Slot 1 has its socket from construction; this gives slots 2..255 theirs. A socket's
-    // object is made when its slot first sends: before that there is nothing it could do, and
-    // the system socket comes with the first send anyway.
+    // Slot 1 has its socket from construction; this gives slots 2..255 theirs. A slot's
+    // system socket is made when it first sends: before that there is nothing it could do.
     void createSockets();
     // The slots that have a socket and may send: 1, or 255 after createSockets.
     int count() const { return m_count; }
@@ -52,23 +58,28 @@ signals:
     void dataArrival(int slot, const QByteArray& datagram);
 
 private:
-    // The slot's socket object, made now if it was not.
-    QUdpSocket* socketOf(int slot);
-    void readPending(int slot);
-    void dropPending(int slot);
-
     struct Slot
     {
-        QUdpSocket* socket = nullptr;
-        QHostAddress address;
-        quint16 port = 0;
-        // Closed for the current query: datagrams wait unread in the system and are
-        // dropped before the next send.
+        std::unique_ptr<UdpHandle> socket;
+        QSocketNotifier* notifier = nullptr;
+        UdpPeer peer;
+        // Closed for the current query: what arrives is read away unseen, and what waits
+        // at the next send is dropped before it.
         bool closed = false;
+        int strays = 0; // read away since the slot closed
     };
+
+    // Gives the slot an open socket for peers of `family`, with its arrival notifier.
+    bool openSocket(Slot& slot, int index, UdpPeer::Family family);
+    void closeSocket(Slot& slot);
+    void readPending(int slot);
+    // Reads away what waits on a closed slot's socket; false when a flood waits there.
+    bool dropPending(Slot& slot);
+
     std::array<Slot, kSlots + 1> m_slots{}; // 1..255
     int m_count = 1;
-    // Datagrams read away before a send; more than these are dropped with the socket.
+    // Datagrams read away from a closed slot at a time; a socket flooded with more is closed
+    // and the system drops what waits on it.
     static constexpr int kStrayLimit = 32;
     // Larger than any UDP payload (65,535 bytes less the 8-byte header).
     static constexpr int kDatagramLimit = 65536;
