@@ -67,8 +67,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Rounds (default 5)."),
-                                          QStringLiteral("N"), QStringLiteral("5"));
+    // A probe takes some 15 ms, about what one busy moment of the machine adds to it: the
+    // medians need more rounds than five to hold from one run to the next.
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"), QStringLiteral("Rounds (default 15)."),
+                                          QStringLiteral("N"), QStringLiteral("15"));
     const QCommandLineOption serversOption(QStringLiteral("servers"),
                                            QStringLiteral("Servers the master lists (default 2000)."),
                                            QStringLiteral("N"), QStringLiteral("2000"));
