@@ -2,6 +2,7 @@
 // to the other, and a server's address reaches the system as the address it is.
 #include "query/StatusSockets.h"
 
+#include <QAbstractEventDispatcher>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QSignalSpy>
@@ -118,6 +119,39 @@ TEST(StatusSocketsTest, ASlotFollowsItsServerFromIPv4ToIPv6AndBack)
     EXPECT_EQ(arrivals[2][1].toByteArray(), "mapped");
     for (const QList<QVariant>& arrival : arrivals)
         EXPECT_EQ(arrival[0].toInt(), 1);
+}
+
+TEST(StatusSocketsTest, AFloodOnAnOpenSlotIsReadOverSeveralPassesOfTheEventLoop)
+{
+    // A slot waits for its server's reply; another sender floods its port first. The slot
+    // reads the flood a bounded number of datagrams at a time, so the event loop comes round
+    // (and sees to everything else) between those reads instead of once for the whole flood.
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Qt's Windows event dispatcher handles every queued message in one pass: its "
+                    "passes do not show how a flood is read";
+#endif
+    Responder server(QHostAddress::LocalHost);
+    QUdpSocket flooder;
+    ASSERT_TRUE(server.bound);
+    ASSERT_TRUE(flooder.bind(QHostAddress::LocalHost, 0));
+    StatusSockets sockets;
+    ASSERT_TRUE(sockets.send(1, QHostAddress::LocalHost, server.socket.localPort(), "query"));
+    ASSERT_TRUE(server.socket.waitForReadyRead(5000));
+    const QNetworkDatagram query = server.socket.receiveDatagram();
+    const auto asker = static_cast<quint16>(query.senderPort());
+    const int passes = 3;
+    for (int i = 0; i < passes * StatusSockets::kReadsPerEvent; ++i)
+        ASSERT_EQ(flooder.writeDatagram("flood", query.senderAddress(), asker), 5);
+    server.socket.writeDatagram("reply", query.senderAddress(), asker);
+
+    int wakes = 0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &sockets,
+                     [&wakes] { ++wakes; });
+    QSignalSpy arrivals(&sockets, &StatusSockets::dataArrival);
+    ASSERT_TRUE(arrivals.wait(5000));
+    ASSERT_EQ(arrivals.size(), 1);
+    EXPECT_EQ(arrivals[0][1].toByteArray(), "reply");
+    EXPECT_GE(wakes, passes) << "the flood was read in one go, ahead of everything else";
 }
 
 TEST(StatusSocketsTest, ASlotWithoutAServerAddressSendsNothing)
