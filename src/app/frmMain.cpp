@@ -402,7 +402,10 @@ void frmMain::sockCOD_DataArrival(int Index, const QByteArray& datagram)
     TakeReply(table[Index],
               std::string_view(datagram.constData(), static_cast<std::size_t>(datagram.size())));
 
+    // Replies that come in one pass of the event loop reach the list as one change.
+    m_serverColumns->beginBatch();
     ShowServerStatus(static_cast<std::uint8_t>(Index));
+    m_serverColumns->endBatch();
     if (Index == selectedServer()) {
         ShowLevelshot(static_cast<std::uint8_t>(Index));
         GetPlayersList(static_cast<std::uint8_t>(Index), true);

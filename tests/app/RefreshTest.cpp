@@ -1,7 +1,10 @@
 // The refresh cycle through the real sockets: queries, replies, rows, details, caption.
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -193,6 +196,30 @@ TEST_F(RefreshTest, TabCaptionOfABurstOfRepliesShowsTheLatestTotal)
     QCoreApplication::processEvents();
     EXPECT_EQ(tabGames(*window)->tabText(1), QStringLiteral("CoD4:MW (6)"));
     EXPECT_EQ(tabGames(*window)->tabText(0), QStringLiteral("CoD:WaW"));
+}
+
+TEST_F(RefreshTest, RepliesHandledInOnePassReachTheListAsOneChange)
+{
+    startOnCod4({crashProfile(20), crashProfile(30), crashProfile(7), crashProfile(4)});
+    ASSERT_TRUE(waitFor([&] { return tabGames(*window)->tabText(1) == QStringLiteral("CoD4:MW (61)"); }));
+    std::vector<std::pair<int, int>> notices; // first and last row of each change the list hears of
+    QAbstractItemModel* model = listServers(*window)->model();
+    QObject::connect(model, &QAbstractItemModel::dataChanged, model,
+                     [&](const QModelIndex& first, const QModelIndex& last) {
+                         notices.emplace_back(first.row(), last.row());
+                     });
+    // Three replies one after another, as one pass of the event loop handles a burst: the rows
+    // hold their texts at once, and the list hears of them once, before it paints.
+    for (int slot = 1; slot <= 3; ++slot)
+        window->sockCOD_DataArrival(slot, BuildStatusResponse(crashProfile(slot)));
+    EXPECT_EQ(cell(1, 5), QStringLiteral("01 / 24"));
+    EXPECT_EQ(cell(3, 5), QStringLiteral("03 / 24"));
+    EXPECT_TRUE(notices.empty());
+    ASSERT_TRUE(waitFor([&] { return !notices.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return tabGames(*window)->tabText(1) == QStringLiteral("CoD4:MW (10)"); }));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], std::make_pair(0, 2));
+    EXPECT_EQ(cell(4, 5), QStringLiteral("04 / 24"));
 }
 
 TEST_F(RefreshTest, QueriesGoStraightToTheServersWhateverTheApplicationProxy)
