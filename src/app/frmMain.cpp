@@ -338,8 +338,6 @@ void frmMain::cmdResponse_Click()
 void frmMain::SendQuery()
 {
     ServerTable& table = *m_table;
-    // The rows reset here reach the list as one change.
-    m_serverColumns->beginBatch();
     for (int server = 1; server <= table.ServerCount; ++server) {
         ServerSlot& slot = table[server];
         queryOne(static_cast<std::uint8_t>(server));
@@ -348,7 +346,6 @@ void frmMain::SendQuery()
             ShowServerStatus(static_cast<std::uint8_t>(server));
         }
     }
-    m_serverColumns->endBatch();
 }
 
 void frmMain::SendQueryOne(std::uint8_t Server)
@@ -402,10 +399,7 @@ void frmMain::sockCOD_DataArrival(int Index, const QByteArray& datagram)
     TakeReply(table[Index],
               std::string_view(datagram.constData(), static_cast<std::size_t>(datagram.size())));
 
-    // Replies that come in one pass of the event loop reach the list as one change.
-    m_serverColumns->beginBatch();
     ShowServerStatus(static_cast<std::uint8_t>(Index));
-    m_serverColumns->endBatch();
     if (Index == selectedServer()) {
         ShowLevelshot(static_cast<std::uint8_t>(Index));
         GetPlayersList(static_cast<std::uint8_t>(Index), true);
@@ -449,7 +443,11 @@ void frmMain::ShowServerStatus(std::uint8_t Server)
         slot.Replied ? twoDigits(slot.NumPlayers) + QStringLiteral(" / ") + twoDigits(slot.MaxClients)
                      : QStringLiteral("--"),
     };
+    // The rows written in one pass of the event loop (a refresh resetting them all, the
+    // replies of a burst) reach the list as one change, before it paints.
+    m_serverColumns->beginBatch();
     m_serverColumns->setRow(row, texts);
+    m_serverColumns->endBatch();
     m_serverColumns->apply();
 }
 

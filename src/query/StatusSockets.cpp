@@ -46,6 +46,7 @@ void StatusSockets::closeSocket(Slot& slot)
     slot.notifier = nullptr;
     slot.socket.reset();
     slot.closed = false;
+    slot.strays = 0;
 }
 
 bool StatusSockets::send(int slot, const QHostAddress& address, quint16 port, const QByteArray& datagram)
@@ -56,16 +57,15 @@ bool StatusSockets::send(int slot, const QHostAddress& address, quint16 port, co
     s.peer = UdpPeer::from(address, port);
     if (s.peer.family == UdpPeer::Family::None)
         return false;
-    if (s.closed && !dropPending(s))
-        closeSocket(s);
+    // A slot keeps its socket, and the port the system gave it, from query to query. A server
+    // of the other IP version needs a socket of its own, and so does a slot flooded since its
+    // last reply: the system drops the flood with the old socket.
+    const bool keep = s.socket && s.socket->family() == s.peer.family && (!s.closed || dropPending(s));
+    if (!keep && !openSocket(s, slot, s.peer.family))
+        return false;
     s.closed = false;
     s.strays = 0;
-    if (s.notifier && !s.notifier->isEnabled())
-        s.notifier->setEnabled(true);
-    // A slot keeps its socket, and the port the system gave it, from query to query; a
-    // server of the other IP version needs a socket of its own.
-    if ((!s.socket || s.socket->family() != s.peer.family) && !openSocket(s, slot, s.peer.family))
-        return false;
+    s.notifier->setEnabled(true); // off when strays flooded the closed slot
     return s.socket->sendTo(s.peer, datagram.constData(), datagram.size());
 }
 
@@ -81,8 +81,6 @@ void StatusSockets::close(int slot)
 
 bool StatusSockets::dropPending(Slot& slot)
 {
-    if (!slot.socket)
-        return true;
     UdpPeer sender;
     QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
     for (int n = 0; n < kStrayLimit; ++n) {

@@ -116,9 +116,8 @@ qint64 UdpHandle::receiveFrom(char* data, qsizetype capacity, UdpPeer* from,
         return -1;
     }
     for (;;) {
-        sockaddr_storage sender;
+        sockaddr_storage sender; // the system writes its family, whatever else it fills
         socklen_t length = sizeof sender;
-        std::memset(&sender, 0, sizeof sender);
         const auto size =
             ::recvfrom(static_cast<NativeSocket>(m_descriptor), data, static_cast<int>(capacity), 0,
                        reinterpret_cast<sockaddr*>(&sender), &length);

@@ -52,11 +52,11 @@ public:
 
     // From beginBatch to endBatch the rows written tell the list nothing; the list hears once
     // of all the rows between the first and the last that changed, when the event loop next
-    // runs its timers. For many rows written in one go (a refresh resetting every row, or the
-    // replies of a burst that one pass of the event loop reads), which
-    // would otherwise be as many notices, each making the view look up its row and mark it for
-    // painting; and the replies that arrive before the notice goes out are painted in the
-    // same frame as the reset rows instead of a frame after them.
+    // runs its timers, and the batches before that notice share it. For many rows written in
+    // one pass (a refresh resetting every row, the replies of a burst), which would otherwise
+    // be as many notices, each making the view look up its row and mark it for painting; and
+    // the replies that arrive before the notice goes out are painted in the same frame as the
+    // reset rows instead of a frame after them.
     void beginBatch();
     void endBatch();
 

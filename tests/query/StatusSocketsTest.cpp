@@ -121,6 +121,34 @@ TEST(StatusSocketsTest, ASlotFollowsItsServerFromIPv4ToIPv6AndBack)
         EXPECT_EQ(arrival[0].toInt(), 1);
 }
 
+TEST(StatusSocketsTest, ASlotSentAgainFromItsOwnReplyHandlerTakesItsNextServer)
+{
+    // As the probe does: the reply's handler closes the slot and at once sends its next
+    // query from it, here to a server of the other IP version, whose socket replaces the one
+    // whose arrival is being handled.
+    Responder four(QHostAddress::LocalHost);
+    Responder six(QHostAddress::LocalHostIPv6);
+    ASSERT_TRUE(four.bound);
+    if (!six.bound)
+        GTEST_SKIP() << "this machine has no IPv6 loopback address";
+    StatusSockets sockets;
+    QList<QByteArray> replies;
+    QObject::connect(&sockets, &StatusSockets::dataArrival, &sockets, [&](int slot, const QByteArray& reply) {
+        replies << reply;
+        sockets.close(slot);
+        if (replies.size() == 1) {
+            EXPECT_TRUE(sockets.send(slot, QHostAddress::LocalHostIPv6, six.socket.localPort(), "query"));
+        }
+    });
+    QSignalSpy arrivals(&sockets, &StatusSockets::dataArrival);
+    ASSERT_TRUE(sockets.send(1, QHostAddress::LocalHost, four.socket.localPort(), "query"));
+    ASSERT_NE(four.answer("four"), 0);
+    ASSERT_TRUE(arrivals.wait(5000));
+    ASSERT_NE(six.answer("six"), 0);
+    ASSERT_TRUE(arrivals.wait(5000));
+    EXPECT_EQ(replies, (QList<QByteArray>{"four", "six"}));
+}
+
 TEST(StatusSocketsTest, AFloodOnAnOpenSlotIsReadOverSeveralPassesOfTheEventLoop)
 {
     // A slot waits for its server's reply; another sender floods its port first. The slot
