@@ -152,8 +152,12 @@ mkdir -p "$WINEPREFIX/drive_c/Games"
 # zorvek-levelshots.exe ($1) finds it and writes its 13 pictures into the levelshots folder $2.
 imports_the_installed_game() {
     local log="$scratch/levelshots-$RANDOM.log"
-    timeout 90 "$wine_cmd" "$1" "${@:3}" >"$log" 2>&1 || { cat "$log"; return 1; }
+    local status=0
+    timeout 90 "$wine_cmd" "$1" "${@:3}" >"$log" 2>&1 || status=$?
     cat "$log"
+    # 124: still running after 90 s (under Wine it has been seen to hang at its exit, after
+    # its report was out).
+    [ "$status" -eq 0 ] || { echo "zorvek-levelshots.exe ended with status $status"; return 1; }
     grep -qF 'CoD:WaW (registr: C:\Games\CoD WaW): zapsáno 13, ponecháno 0, přeskočeno 0' "$log" || return 1
     local pictures
     pictures="$(find "$2/codwaw" -name 'mp_*.jpg' | wc -l)"
