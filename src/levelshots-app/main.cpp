@@ -102,5 +102,13 @@ int main(int argc, char** argv)
     const int status = Run();
     std::fflush(stdout);
     std::fflush(stderr);
+#ifdef Q_OS_WIN
+    // Everything is written and closed: the process ends here, without the libraries' own
+    // ending. The C++ runtime's ending takes a lock of the MinGW threads library that a thread
+    // of the import, caught by the process's end in its own ending, may hold for ever; the
+    // process then never ends (seen under Wine, one run in twenty).
+    app.reset();
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
+#endif
     return status;
 }

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <tuple>
 
 #include <QBuffer>
@@ -190,13 +190,19 @@ GameImport ImportGame(int game, const QString& root, const QString& levelshots, 
             }
         }
     };
+    // The helpers are Qt's threads, not threads Qt comes to know only when one makes a Qt object
+    // (the JPEG is written through a QBuffer): on Windows Qt watches such a thread from a thread
+    // of its own, which cleans up after it only once it has ended, while the program may already
+    // be ending too.
     const int threads = std::clamp(QThread::idealThreadCount(), 1, std::min(kMaxThreads, std::max(total, 1)));
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
+    std::vector<std::unique_ptr<QThread>> helpers;
+    for (int t = 1; t < threads; ++t) {
+        helpers.emplace_back(QThread::create(work));
+        helpers.back()->start();
+    }
     work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    for (const std::unique_ptr<QThread>& helper : helpers)
+        helper->wait();
 
     for (PictureOutcome& outcome : outcomes) {
         switch (outcome.kind) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -304,6 +305,25 @@ TEST_F(LevelshotImport, ProgressCountsEveryPicture)
         steps.push_back({done, total});
     });
     EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+}
+
+// The pictures are made on threads that Qt starts itself (such a thread has its event dispatcher
+// from its start), not on threads that Qt only adopts when they first make a Qt object (the
+// JPEG is written through a QBuffer). On Windows Qt watches an adopted thread with a thread of
+// its own, which cleans up after it when it ends; a process that ends under Wine while that
+// watcher works can hang in its exit.
+TEST_F(LevelshotImport, PicturesAreMadeOnThreadsThatQtStarted)
+{
+    std::vector<std::pair<std::string, std::string>> pictures;
+    for (int i = 0; i < 16; ++i)
+        pictures.push_back(Picture("cod2", "mp_" + std::to_string(i), Regions(32)));
+    ASSERT_TRUE(MakeArchive(QDir(game()).filePath(QStringLiteral("main/iw_00.iwd")), pictures));
+    std::vector<bool> startedByQt; // the progress is told under the import's lock
+    const GameImport result = ImportGame(GameOfKey("cod2"), game(), levelshots(), false, [&](int, int) {
+        startedByQt.push_back(QAbstractEventDispatcher::instance() != nullptr);
+    });
+    EXPECT_EQ(result.written, 16);
+    EXPECT_EQ(startedByQt, std::vector<bool>(16, true));
 }
 
 } // namespace
