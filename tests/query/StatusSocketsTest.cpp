@@ -149,6 +149,43 @@ TEST(StatusSocketsTest, ASlotSentAgainFromItsOwnReplyHandlerTakesItsNextServer)
     EXPECT_EQ(replies, (QList<QByteArray>{"four", "six"}));
 }
 
+TEST(StatusSocketsTest, AReplyHandlerMayReplaceTheSocketOfAnotherSlotWithAReplyWaiting)
+{
+    // Two slots' replies wait to be read in the same pass of the event loop. The first one's
+    // handler sends the other slot's next query to a server of the other IP version, so that
+    // slot's socket, reply and all, is replaced before its turn in the pass comes: the old
+    // server's reply is gone with the old socket, and only the new server's reply reaches it.
+    Responder one(QHostAddress::LocalHost);
+    Responder two(QHostAddress::LocalHost);
+    Responder six(QHostAddress::LocalHostIPv6);
+    ASSERT_TRUE(one.bound && two.bound);
+    if (!six.bound)
+        GTEST_SKIP() << "this machine has no IPv6 loopback address";
+    StatusSockets sockets;
+    sockets.createSockets();
+    QList<std::pair<int, QByteArray>> replies;
+    QObject::connect(&sockets, &StatusSockets::dataArrival, &sockets, [&](int slot, const QByteArray& reply) {
+        replies.push_back({slot, reply});
+        sockets.close(slot);
+        if (replies.size() == 1) {
+            EXPECT_TRUE(sockets.send(3 - slot, QHostAddress::LocalHostIPv6, six.socket.localPort(), "query"));
+        }
+    });
+    QSignalSpy arrivals(&sockets, &StatusSockets::dataArrival);
+    ASSERT_TRUE(sockets.send(1, QHostAddress::LocalHost, one.socket.localPort(), "query"));
+    ASSERT_TRUE(sockets.send(2, QHostAddress::LocalHost, two.socket.localPort(), "query"));
+    ASSERT_NE(one.answer("one"), 0);
+    ASSERT_NE(two.answer("two"), 0);
+    ASSERT_TRUE(arrivals.wait(5000));
+    ASSERT_EQ(replies.size(), 1);
+    const int first = replies[0].first;
+    EXPECT_EQ(replies[0].second, first == 1 ? "one" : "two");
+    ASSERT_NE(six.answer("six"), 0);
+    ASSERT_TRUE(arrivals.wait(5000));
+    EXPECT_EQ(replies,
+              (QList<std::pair<int, QByteArray>>{{first, first == 1 ? "one" : "two"}, {3 - first, "six"}}));
+}
+
 TEST(StatusSocketsTest, AFloodOnAnOpenSlotIsReadOverSeveralPassesOfTheEventLoop)
 {
     // A slot waits for its server's reply; another sender floods its port first. The slot
