@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     // Everything is written and closed: the process ends here, without the libraries' own
     // ending. The C++ runtime's ending takes a lock of the MinGW threads library that a thread
     // of the import, caught by the process's end in its own ending, may hold for ever; the
-    // process then never ends (seen under Wine, one run in twenty).
+    // process then never ends (seen under Wine, three runs in eighty).
     app.reset();
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
 #endif

@@ -88,14 +88,23 @@ public:
     bool bound = false;
 };
 
-TEST(StatusSocketsTest, ASlotFollowsItsServerFromIPv4ToIPv6AndBack)
+// A server on each IP version's loopback address; skipped on a machine without IPv6 loopback.
+class StatusSocketsOnBothVersions : public testing::Test
 {
-    Responder four(QHostAddress::LocalHost);
-    Responder six(QHostAddress::LocalHostIPv6);
-    ASSERT_TRUE(four.bound);
-    if (!six.bound)
-        GTEST_SKIP() << "this machine has no IPv6 loopback address";
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(four.bound);
+        if (!six.bound)
+            GTEST_SKIP() << "this machine has no IPv6 loopback address";
+    }
 
+    Responder four{QHostAddress::LocalHost};
+    Responder six{QHostAddress::LocalHostIPv6};
+};
+
+TEST_F(StatusSocketsOnBothVersions, ASlotFollowsItsServerFromIPv4ToIPv6AndBack)
+{
     StatusSockets sockets;
     QSignalSpy arrivals(&sockets, &StatusSockets::dataArrival);
     const auto exchange = [&](Responder& server, const QHostAddress& address, const QByteArray& reply) {
@@ -121,16 +130,11 @@ TEST(StatusSocketsTest, ASlotFollowsItsServerFromIPv4ToIPv6AndBack)
         EXPECT_EQ(arrival[0].toInt(), 1);
 }
 
-TEST(StatusSocketsTest, ASlotSentAgainFromItsOwnReplyHandlerTakesItsNextServer)
+TEST_F(StatusSocketsOnBothVersions, ASlotSentAgainFromItsOwnReplyHandlerTakesItsNextServer)
 {
     // As the probe does: the reply's handler closes the slot and at once sends its next
     // query from it, here to a server of the other IP version, whose socket replaces the one
     // whose arrival is being handled.
-    Responder four(QHostAddress::LocalHost);
-    Responder six(QHostAddress::LocalHostIPv6);
-    ASSERT_TRUE(four.bound);
-    if (!six.bound)
-        GTEST_SKIP() << "this machine has no IPv6 loopback address";
     StatusSockets sockets;
     QList<QByteArray> replies;
     QObject::connect(&sockets, &StatusSockets::dataArrival, &sockets, [&](int slot, const QByteArray& reply) {
@@ -149,18 +153,15 @@ TEST(StatusSocketsTest, ASlotSentAgainFromItsOwnReplyHandlerTakesItsNextServer)
     EXPECT_EQ(replies, (QList<QByteArray>{"four", "six"}));
 }
 
-TEST(StatusSocketsTest, AReplyHandlerMayReplaceTheSocketOfAnotherSlotWithAReplyWaiting)
+TEST_F(StatusSocketsOnBothVersions, AReplyHandlerMayReplaceTheSocketOfAnotherSlotWithAReplyWaiting)
 {
     // Two slots' replies wait to be read in the same pass of the event loop. The first one's
     // handler sends the other slot's next query to a server of the other IP version, so that
     // slot's socket, reply and all, is replaced before its turn in the pass comes: the old
     // server's reply is gone with the old socket, and only the new server's reply reaches it.
-    Responder one(QHostAddress::LocalHost);
+    Responder& one = four;
     Responder two(QHostAddress::LocalHost);
-    Responder six(QHostAddress::LocalHostIPv6);
-    ASSERT_TRUE(one.bound && two.bound);
-    if (!six.bound)
-        GTEST_SKIP() << "this machine has no IPv6 loopback address";
+    ASSERT_TRUE(two.bound);
     StatusSockets sockets;
     sockets.createSockets();
     QList<std::pair<int, QByteArray>> replies;
