@@ -100,10 +100,19 @@ void BenchWindow::handle(int slot, const QByteArray& datagram)
     if (++m_replied != m_expected)
         return;
     m_lastHandled = end;
-    // What the last reply changed is painted when the event loop next runs: run it once.
+    // What the last replies changed is painted when the event loop next runs, or, where the
+    // list holds its painting through the refresh's burst, a pass or two later: the event
+    // loop runs until the list has painted. A round whose list paints nothing more (the last
+    // replies changed nothing visible) ends after the first pass.
     const int paints = m_paints;
     QCoreApplication::processEvents();
     m_painted = Clock::now();
+    const Clock::time_point giveUp = m_painted + std::chrono::milliseconds(100);
+    for (Clock::time_point now = m_painted; m_paints == paints && now < giveUp; now = Clock::now()) {
+        QCoreApplication::processEvents();
+        if (m_paints > paints)
+            m_painted = Clock::now();
+    }
     m_paintedAfterLast = m_paints > paints;
     m_complete = true;
     emit roundComplete();

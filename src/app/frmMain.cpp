@@ -50,6 +50,8 @@
 #include "widgets/ColumnFitter.h"
 #include "widgets/ColumnSizer.h"
 #include "widgets/Fonts.h"
+#include "widgets/ListHeader.h"
+#include "widgets/PaintHold.h"
 #include "widgets/ServerRowDelegate.h"
 
 // The window's pictures live in a resource file of a static library: it has to be
@@ -133,12 +135,20 @@ void frmMain::buildControls()
     ui->tabGames->setGeometry(strip.x(), strip.y(), strip.width(), barHeight);
     ui->tabPage->setGeometry(strip.x(), strip.y() + barHeight - 2, strip.width(), 521 - barHeight + 2);
 
+    ListHeader::install(ui->listServers);
+    ListHeader::install(ui->listPlayers);
     ui->listServers->setItemDelegate(new ServerRowDelegate(ui->listServers));
     // The columns keep the order of the program's documents.
     ui->listServers->header()->setSectionsMovable(false);
     ui->listPlayers->header()->setSectionsMovable(false);
     m_serverColumns = std::make_unique<ColumnSizer>(ui->listServers);
     new ColumnFitter(ui->listServers, [this] { m_serverColumns->apply(); });
+    // The rows and the header paint again after a burst; the list's frame and scroll bars,
+    // which a refresh does not change, are not held.
+    m_serverListHold = new PaintHold({ui->listServers->viewport(), ui->listServers->header()}, this, [this] {
+        m_serverColumns->releaseNotices();
+        showTabCaption();
+    });
     new ColumnFitter(ui->listPlayers, [this] { ResizeColumnWidth(ui->listPlayers); });
     ui->listServers->installEventFilter(this);
     ui->listServers->viewport()->installEventFilter(this);
@@ -338,14 +348,27 @@ void frmMain::cmdResponse_Click()
 void frmMain::SendQuery()
 {
     ServerTable& table = *m_table;
+    // The rows reset here and the replies that follow on their heels are painted together,
+    // once the last of them came (or a frame later at most): painting the list between them
+    // would only hold the replies up.
+    m_serverListHold->hold();
+    if (m_serverListHold->holding())
+        m_serverColumns->holdNotices();
+    // Every query goes out before any row is reset: the rows' work between the sends would
+    // hold the later queries, and so their replies, back.
+    int sent = 0;
+    for (int server = 1; server <= table.ServerCount; ++server)
+        sent += queryOne(static_cast<std::uint8_t>(server));
     for (int server = 1; server <= table.ServerCount; ++server) {
         ServerSlot& slot = table[server];
-        queryOne(static_cast<std::uint8_t>(server));
         if (slot.ShownReplied != slot.Replied) {
             slot.ShownReplied = slot.Replied;
             ShowServerStatus(static_cast<std::uint8_t>(server));
         }
     }
+    m_heldReplies = sent;
+    if (sent == 0)
+        m_serverListHold->release();
 }
 
 void frmMain::SendQueryOne(std::uint8_t Server)
@@ -358,7 +381,7 @@ void frmMain::SendQueryOne(std::uint8_t Server)
     slot.ShownReplied = slot.Replied;
 }
 
-void frmMain::queryOne(std::uint8_t Server)
+bool frmMain::queryOne(std::uint8_t Server)
 {
     ServerSlot& slot = (*m_table)[Server];
     // The query goes out at once to a known address; a name being looked up sends when its
@@ -366,14 +389,16 @@ void frmMain::queryOne(std::uint8_t Server)
     // silently; the slot takes the reset values in any case. The port is checked first: a
     // record without a usable port costs no name lookup.
     m_waitingQueries.cancel(Server);
+    bool sent = false;
     if (const auto port = portNumber(slot.ServerPort)) {
         const HostLookup::Result found = m_hostLookup->find(slot.ServerHost);
         if (found.status == HostLookup::Status::Known)
-            sockCOD->send(Server, found.address, *port, m_StatusQuery);
+            sent = sockCOD->send(Server, found.address, *port, m_StatusQuery);
         else if (found.status == HostLookup::Status::Pending)
             m_waitingQueries.add(Server, slot.ServerHost, *port);
     }
     ResetForQuery(slot);
+    return sent;
 }
 
 void frmMain::hostLookedUp(const QByteArray& host)
@@ -411,20 +436,28 @@ void frmMain::sockCOD_DataArrival(int Index, const QByteArray& datagram)
     m_TotalPlayers = static_cast<std::int16_t>(total);
     // Setting a tab's text lays the whole tab strip out again: with a burst of replies
     // the caption is written once per pass of the event loop, with the latest total.
-    m_pendingCaption =
-        m_GameCaption + QStringLiteral(" (") + QString::number(m_TotalPlayers) + QLatin1Char(')');
-    m_pendingCaptionTab = ui->tabGames->currentIndex();
+    m_pendingCaption = PendingCaption{m_GameCaption, m_TotalPlayers, ui->tabGames->currentIndex()};
     if (!m_captionQueued) {
         m_captionQueued = true;
         QMetaObject::invokeMethod(this, &frmMain::showTabCaption, Qt::QueuedConnection);
     }
+    // The refresh's last awaited reply ends the list's hold: it paints now, with the caption.
+    if (m_serverListHold->holding() && --m_heldReplies <= 0)
+        m_serverListHold->release();
 }
 
 void frmMain::showTabCaption()
 {
     m_captionQueued = false;
-    if (ui->tabGames->tabText(m_pendingCaptionTab) != m_pendingCaption)
-        ui->tabGames->setTabText(m_pendingCaptionTab, m_pendingCaption);
+    // The tab strip is laid out again for its new caption: during a refresh's burst, once at
+    // its end, with the list.
+    if (m_serverListHold->holding() || !m_pendingCaption)
+        return;
+    const PendingCaption& pending = *m_pendingCaption;
+    const QString caption =
+        pending.game + QStringLiteral(" (") + QString::number(pending.totalPlayers) + QLatin1Char(')');
+    if (ui->tabGames->tabText(pending.tab) != caption)
+        ui->tabGames->setTabText(pending.tab, caption);
 }
 
 void frmMain::ShowServerStatus(std::uint8_t Server)

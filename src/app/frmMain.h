@@ -24,6 +24,7 @@ class frmMain;
 namespace zorvek {
 
 class ColumnSizer;
+class PaintHold;
 class HostLookup;
 class HttpGet;
 class PosterFile;
@@ -146,7 +147,8 @@ private:
     void showStartupProgress();
     void endDownloads();
     // Steps shared by SendQuery and SendQueryOne: send the query, reset the values.
-    void queryOne(std::uint8_t Server);
+    // True when the query went out at once.
+    bool queryOne(std::uint8_t Server);
     // A name lookup ended: the queries that waited for it go out.
     void hostLookedUp(const QByteArray& host);
     // Writes the latest caption of sockCOD_DataArrival to its tab, unless it already reads so.
@@ -156,6 +158,9 @@ private:
     Options m_options;
     std::unique_ptr<ServerTable> m_table;
     std::unique_ptr<ColumnSizer> m_serverColumns;
+    // The server list paints once after a refresh's burst of replies, not during it.
+    PaintHold* m_serverListHold = nullptr;
+    int m_heldReplies = 0; // replies of the refresh still to come while the list holds
     std::array<std::string, 6> m_ListTexts;
     int m_ListFetchStatus = 0;
     QByteArray m_StatusQuery;
@@ -167,8 +172,14 @@ private:
     QString m_levelshotsFolder;
     bool m_HasLevelshotsFolder = false;
     std::int16_t m_TotalPlayers = 0;
-    QString m_pendingCaption;
-    int m_pendingCaptionTab = 0;
+    // The tab caption the latest reply asks for, written once per pass of the event loop.
+    struct PendingCaption
+    {
+        QString game;
+        std::int16_t totalPlayers = 0;
+        int tab = 0;
+    };
+    std::optional<PendingCaption> m_pendingCaption;
     bool m_captionQueued = false;
     std::string m_BrowserPath;
     std::unique_ptr<cRegistry> m_registry;

@@ -209,8 +209,22 @@ void ColumnSizer::beginBatch()
 void ColumnSizer::endBatch()
 {
     m_batch = false;
-    if (m_batchFirst >= 0 && !m_batchNotice.isActive())
+    if (m_batchFirst >= 0 && !m_noticesHeld && !m_batchNotice.isActive())
         m_batchNotice.start();
+}
+
+void ColumnSizer::holdNotices()
+{
+    m_noticesHeld = true;
+    m_batchNotice.stop();
+}
+
+void ColumnSizer::releaseNotices()
+{
+    if (!m_noticesHeld)
+        return;
+    m_noticesHeld = false;
+    announceBatch();
 }
 
 void ColumnSizer::announceBatch()
@@ -244,14 +258,16 @@ int ColumnSizer::cellWidth(int row, int column, const QString& text)
 {
     if (text.isEmpty())
         return 0;
-    Measured& cell = m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)].last;
-    if (cell.text == text)
-        return cell.width;
+    Cell& cell = m_cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    for (const Measured& measured : cell.measured)
+        if (measured.text == text)
+            return measured.width;
     Measured& down = m_columnMeasured[static_cast<std::size_t>(column)];
     if (down.text != text)
         down = {text, textWidth(text)};
-    cell = down;
-    return cell.width;
+    cell.measured[cell.older] = down;
+    cell.older ^= 1;
+    return down.width;
 }
 
 int ColumnSizer::textWidth(const QString& text)
@@ -287,7 +303,7 @@ void ColumnSizer::checkMeasures()
     m_textWidths.clear();
     for (auto& row : m_cells)
         for (Cell& cell : row)
-            cell.last = {};
+            cell.measured = {};
     std::fill(m_columnMeasured.begin(), m_columnMeasured.end(), Measured{});
     remeasureCells();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <span>
 #include <vector>
@@ -59,6 +60,11 @@ public:
     // reset rows instead of a frame after them.
     void beginBatch();
     void endBatch();
+    // While notices are held, the batches' notice waits; releasing them sends it at once.
+    // For a list that does not paint meanwhile (a PaintHold), where the notice would only
+    // make the view look up rows it cannot repaint.
+    void holdNotices();
+    void releaseNotices();
 
     // How many text widths are kept (at most kTextWidthLimit).
     int keptTextWidths() const { return static_cast<int>(m_textWidths.size()); }
@@ -70,9 +76,10 @@ private:
     bool write(Row& item, int row, int column, const QString& text);
     void count(int column, int width, int delta);
     int textWidth(const QString& text);
-    // The width of a text written to the cell: the cell and the column remember the last
-    // text they measured, so a server's unchanged name coming back after a reset, or the
-    // same text down a column, takes no look-up in the kept widths.
+    // The width of a text written to the cell: the cell remembers the last two texts it
+    // measured and the column the last one, so a server's unchanged texts coming back after a
+    // reset (the row alternating between the reset's "--" and the reply's "05 / 24"), or the
+    // same text down a column, take no look-up in the kept widths.
     int cellWidth(int row, int column, const QString& text);
     void changed(Row& item, int row);
     // Forgets every kept width when the fonts or the style the widths came from changed.
@@ -89,12 +96,14 @@ private:
     };
     struct Cell
     {
-        int width = 0; // of the text it shows (0 when empty)
-        Measured last; // the last text it measured
+        int width = 0;                    // of the text it shows (0 when empty)
+        std::array<Measured, 2> measured; // the last two texts it measured
+        unsigned char older = 0;          // which of them goes first
     };
     std::vector<std::vector<Cell>> m_cells; // [row][column]
     std::vector<Measured> m_columnMeasured; // [column]: the last text measured down it
     bool m_batch = false;
+    bool m_noticesHeld = false;
     int m_batchFirst = -1; // rows changed in batches whose notice has not gone out
     int m_batchLast = -1;
     QTimer m_batchNotice; // a zero-time single shot: the notice of the rows changed

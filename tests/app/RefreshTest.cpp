@@ -222,6 +222,65 @@ TEST_F(RefreshTest, RepliesHandledInOnePassReachTheListAsOneChange)
     EXPECT_EQ(cell(4, 5), QStringLiteral("04 / 24"));
 }
 
+// Counts the paint events of the server list's rows, and notes the game tab's caption at the
+// first of them.
+class RowPaints : public QObject
+{
+public:
+    explicit RowPaints(frmMain& window) : m_window(window)
+    {
+        listServers(window)->viewport()->installEventFilter(this);
+    }
+    int count = 0;
+    QString captionAtFirst;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && count++ == 0)
+            captionAtFirst = tabGames(m_window)->tabText(1);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    frmMain& m_window;
+};
+
+TEST_F(RefreshTest, TheListPaintsARefreshOnceItsRepliesAreIn)
+{
+    startOnCod4({crashProfile(1), crashProfile(2), crashProfile(3)});
+    ASSERT_TRUE(waitFor([&] { return tabGames(*window)->tabText(1) == QStringLiteral("CoD4:MW (6)"); }));
+    for (int i = 0; i < 3; ++i)
+        servers[static_cast<std::size_t>(i)]->setProfile(crashProfile(10 + i));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    RowPaints paints(*window);
+    std::vector<int> paintsAtReply; // rows painted when each reply had been handled
+    QObject::connect(sockCOD(*window), &StatusSockets::dataArrival, window.get(),
+                     [&] { paintsAtReply.push_back(paints.count); });
+
+    // The reset rows and the replies that follow them are painted together, after the last.
+    window->cmdResponse_Click();
+    ASSERT_TRUE(waitFor([&] { return paints.count > 0; }));
+    EXPECT_EQ(paintsAtReply, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(row(3), (QStringList{"003 S3", "war", "mp_crash", "2", "1", "12 / 24"}));
+    EXPECT_EQ(paints.captionAtFirst, QStringLiteral("CoD4:MW (33)"));
+}
+
+TEST_F(RefreshTest, AServerThatNeverAnswersDoesNotKeepTheListFromPainting)
+{
+    startOnCod4({crashProfile(1), crashProfile(2), crashProfile(3)});
+    servers[2]->setSilent(true);
+    QCoreApplication::processEvents();
+    RowPaints paints(*window);
+    window->cmdResponse_Click();
+    ASSERT_TRUE(waitFor([&] { return paints.count > 0; }));
+    EXPECT_FALSE(window->serverTable()[3].Replied);
+    EXPECT_EQ(cell(3, 5), QStringLiteral("--"));
+    ASSERT_TRUE(waitForReplies({1, 2}));
+    ASSERT_TRUE(waitFor([&] { return tabGames(*window)->tabText(1) == QStringLiteral("CoD4:MW (3)"); }));
+}
+
 TEST_F(RefreshTest, QueriesGoStraightToTheServersWhateverTheApplicationProxy)
 {
     startOnCod4({crashProfile(1), crashProfile(2), crashProfile(3)});

@@ -2,6 +2,7 @@
 // reaching the list's right edge; kept incrementally for the server list.
 #include <array>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include <QApplication>
@@ -59,6 +60,22 @@ struct ChangeNotices
     std::vector<std::array<int, 4>> notices; // first row, last row, first column, last column
 };
 
+// A shown list of six rows with its sizer, and the change notices its model sends from then on.
+struct SixRows
+{
+    SixRows()
+    {
+        showWithServerColumns(list, 300);
+        sizer.emplace(&list);
+        for (int r = 0; r < 6; ++r)
+            sizer->addRow({QStringLiteral("S%1").arg(r), "war"});
+        changes.emplace(list.model());
+    }
+    QTreeWidget list;
+    std::optional<ColumnSizer> sizer;
+    std::optional<ChangeNotices> changes;
+};
+
 TEST(ColumnSizerTest, AChangedRowIsAnnouncedOnceOverAllItsColumns)
 {
     QTreeWidget list;
@@ -97,12 +114,10 @@ TEST(ColumnSizerTest, AChangedRowIsAnnouncedOnceOverAllItsColumns)
 
 TEST(ColumnSizerTest, RowsWrittenInABatchAreAnnouncedOnceWhenTheEventLoopRunsOn)
 {
-    QTreeWidget list;
-    showWithServerColumns(list, 300);
-    ColumnSizer sizer(&list);
-    for (int r = 0; r < 6; ++r)
-        sizer.addRow({QStringLiteral("S%1").arg(r), "war"});
-    ChangeNotices changes(list.model());
+    SixRows six;
+    QTreeWidget& list = six.list;
+    ColumnSizer& sizer = *six.sizer;
+    ChangeNotices& changes = *six.changes;
     // A notice due goes out on the first pass of the event loop; two passes show there is none.
     const auto runEventLoop = [] {
         QCoreApplication::processEvents();
@@ -151,6 +166,44 @@ TEST(ColumnSizerTest, RowsWrittenInABatchAreAnnouncedOnceWhenTheEventLoopRunsOn)
     sizer.clear();
     runEventLoop();
     EXPECT_TRUE(changes.notices.empty());
+}
+
+TEST(ColumnSizerTest, HeldNoticesGoOutAsOneWhenReleased)
+{
+    SixRows six;
+    QTreeWidget& list = six.list;
+    ColumnSizer& sizer = *six.sizer;
+    ChangeNotices& changes = *six.changes;
+
+    // A batch due before the hold goes out with the held ones, not on its own.
+    sizer.beginBatch();
+    sizer.setCell(2, 1, QStringLiteral("dm"));
+    sizer.endBatch();
+    sizer.holdNotices();
+    for (int r : {4, 1}) {
+        sizer.beginBatch();
+        sizer.setCell(r, 1, QStringLiteral("sd"));
+        sizer.endBatch();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(changes.notices.empty());
+    EXPECT_EQ(list.model()->index(4, 1).data().toString(), QStringLiteral("sd"));
+
+    sizer.releaseNotices();
+    EXPECT_EQ(changes.notices, (std::vector<std::array<int, 4>>{{1, 4, 0, 5}}));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes.notices.size(), 1u);
+
+    // Released, batches are announced as before; a release without a hold announces nothing.
+    changes.notices.clear();
+    sizer.releaseNotices();
+    sizer.beginBatch();
+    sizer.setCell(0, 1, QStringLiteral("ctf"));
+    sizer.endBatch();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes.notices, (std::vector<std::array<int, 4>>{{0, 0, 0, 5}}));
 }
 
 TEST(ColumnSizerTest, IncrementalWidthsEqualAFullMeasureThroughGrowingAndShrinkingCells)
