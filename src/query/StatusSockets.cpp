@@ -65,7 +65,8 @@ bool StatusSockets::send(int slot, const QHostAddress& address, quint16 port, co
         return false;
     s.closed = false;
     s.strays = 0;
-    s.notifier->setEnabled(true); // off when strays flooded the closed slot
+    if (!s.notifier->isEnabled()) // off when strays flooded the closed slot
+        s.notifier->setEnabled(true);
     return s.socket->sendTo(s.peer, datagram.constData(), datagram.size());
 }
 

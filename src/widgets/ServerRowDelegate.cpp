@@ -143,24 +143,27 @@ void ServerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
 
     // Background, selection and focus as the style draws them, then the kept text with
-    // the pen the style would take.
+    // the pen the style would take. The common style draws no panel for a cell that is
+    // neither selected nor given a background.
     opt.text.clear();
-    if (!(opt.state & QStyle::State_HasFocus) && DrawsCellsAsTheCommonStyle(style))
-        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
-    else
+    if (!(opt.state & QStyle::State_HasFocus) && DrawsCellsAsTheCommonStyle(style)) {
+        if (opt.state & QStyle::State_Selected || opt.backgroundBrush.style() != Qt::NoBrush)
+            style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    } else {
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    }
     QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
         group = QPalette::Inactive;
     const QRect lineRect = laid->lineRect.translated(opt.rect.topLeft());
     const QRect block = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
                                             QSize(lineRect.width(), laid->height), lineRect);
-    painter->save();
-    painter->setClipRect(opt.rect);
+    // The kept text is one line that fits the cell: it needs no clip to the cell.
+    const QPen pen = painter->pen();
     painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                                 : QPalette::Text));
     laid->layout.draw(painter, QPointF(lineRect.x(), block.top()));
-    painter->restore();
+    painter->setPen(pen);
 }
 
 } // namespace zorvek
