@@ -135,8 +135,9 @@ void frmMain::buildControls()
     ui->tabGames->setGeometry(strip.x(), strip.y(), strip.width(), barHeight);
     ui->tabPage->setGeometry(strip.x(), strip.y() + barHeight - 2, strip.width(), 521 - barHeight + 2);
 
+    // The server list's columns follow its rows, so its header is resized by many replies in a
+    // row; the players list is sized once per shown server.
     ListHeader::install(ui->listServers);
-    ListHeader::install(ui->listPlayers);
     ui->listServers->setItemDelegate(new ServerRowDelegate(ui->listServers));
     // The columns keep the order of the program's documents.
     ui->listServers->header()->setSectionsMovable(false);
