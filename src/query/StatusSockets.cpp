@@ -1,7 +1,8 @@
 #include "query/StatusSockets.h"
 
 #include <QHostAddress>
-#include <QSocketNotifier>
+
+#include "query/ArrivalWatch.h"
 
 namespace zorvek {
 
@@ -10,8 +11,10 @@ bool ReadsOnAfterFailedRead(QAbstractSocket::SocketError error, int failures)
     return error == QAbstractSocket::ConnectionRefusedError && failures <= StatusSockets::kRefusedReadLimit;
 }
 
-StatusSockets::StatusSockets(QObject* parent) : QObject(parent), m_buffer(kDatagramLimit, Qt::Uninitialized)
+StatusSockets::StatusSockets(QObject* parent)
+    : QObject(parent), m_watch(new ArrivalWatch(this)), m_buffer(kDatagramLimit, Qt::Uninitialized)
 {
+    connect(m_watch, &ArrivalWatch::readable, this, &StatusSockets::readPending);
 }
 
 StatusSockets::~StatusSockets()
@@ -31,19 +34,22 @@ bool StatusSockets::openSocket(Slot& slot, int index, UdpPeer::Family family)
     auto socket = std::make_unique<UdpHandle>();
     if (!socket->open(family))
         return false;
-    // The notifier stays on while the socket lives: an arrival on a closed slot is read away
-    // at once rather than switching the notifier off and on around every query.
-    slot.notifier = new QSocketNotifier(socket->descriptor(), QSocketNotifier::Read, this);
-    connect(slot.notifier, &QSocketNotifier::activated, this, [this, index] { readPending(index); });
+    // The watch stays on while the socket lives: an arrival on a closed slot is read away at
+    // once rather than switching the watch off and on around every query.
+    if (!m_watch->add(index, socket->descriptor()))
+        return false;
+    slot.watched = true;
     slot.socket = std::move(socket);
     return true;
 }
 
 void StatusSockets::closeSocket(Slot& slot)
 {
-    // The notifier goes before its socket: the event loop must never watch a closed one.
-    delete slot.notifier;
-    slot.notifier = nullptr;
+    // The watch lets go of the socket before it closes: the event loop must never watch a
+    // closed one.
+    if (slot.socket)
+        m_watch->remove(static_cast<int>(&slot - m_slots.data()));
+    slot.watched = false;
     slot.socket.reset();
     slot.closed = false;
     slot.strays = 0;
@@ -65,8 +71,10 @@ bool StatusSockets::send(int slot, const QHostAddress& address, quint16 port, co
         return false;
     s.closed = false;
     s.strays = 0;
-    if (!s.notifier->isEnabled()) // off when strays flooded the closed slot
-        s.notifier->setEnabled(true);
+    if (!s.watched) { // off when strays flooded the closed slot
+        m_watch->setEnabled(slot, true);
+        s.watched = true;
+    }
     return s.socket->sendTo(s.peer, datagram.constData(), datagram.size());
 }
 
@@ -116,7 +124,8 @@ void StatusSockets::readPending(int slot)
         // which the system drops at less cost once the slot no longer listens.
         if (s.closed) {
             if (++s.strays >= kStrayLimit) {
-                s.notifier->setEnabled(false);
+                m_watch->setEnabled(slot, false);
+                s.watched = false;
                 return;
             }
             continue;

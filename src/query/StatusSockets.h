@@ -10,9 +10,10 @@
 #include "query/UdpHandle.h"
 
 class QHostAddress;
-class QSocketNotifier;
 
 namespace zorvek {
+
+class ArrivalWatch;
 
 // Whether a slot's socket reads on after the `failures`-th read of one arrival event failed
 // with `error`. Windows reports an ICMP "port unreachable" for an earlier query (nothing
@@ -61,7 +62,7 @@ private:
     struct Slot
     {
         std::unique_ptr<UdpHandle> socket;
-        QSocketNotifier* notifier = nullptr;
+        bool watched = false; // arrivals reported (off while a flood waits on a closed slot)
         UdpPeer peer;
         // Closed for the current query: what arrives is read away unseen, and what waits
         // at the next send is dropped before it.
@@ -69,13 +70,14 @@ private:
         int strays = 0; // read away since the slot closed
     };
 
-    // Gives the slot an open socket for peers of `family`, with its arrival notifier.
+    // Gives the slot an open socket for peers of `family`, watched for arrivals.
     bool openSocket(Slot& slot, int index, UdpPeer::Family family);
     void closeSocket(Slot& slot);
     void readPending(int slot);
     // Reads away what waits on a closed slot's socket; false when a flood waits there.
     bool dropPending(Slot& slot);
 
+    ArrivalWatch* m_watch;
     std::array<Slot, kSlots + 1> m_slots{}; // 1..255
     int m_count = 1;
     // Datagrams read away from a closed slot at a time; a socket flooded with more is closed

@@ -1,0 +1,155 @@
+// The watch that tells which status sockets have something to read, on real loopback sockets:
+// reported while something waits, not while switched off, and never for a socket it let go.
+#include "query/ArrivalWatch.h"
+
+#include <array>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include "query/UdpHandle.h"
+
+namespace zorvek {
+namespace {
+
+// A UDP socket of the system bound on the IPv4 loopback, and a sender aiming at it.
+struct Receiver
+{
+    Receiver()
+    {
+        open = handle.open(UdpPeer::Family::IPv4);
+        // The system binds the socket when it first sends: a datagram to a closed port does it.
+        open = open && handle.sendTo(UdpPeer::from(QHostAddress::LocalHost, discard()), "x", 1);
+    }
+    static quint16 discard()
+    {
+        static QUdpSocket unused; // bound, never read: a port that takes datagrams
+        if (unused.state() != QAbstractSocket::BoundState)
+            unused.bind(QHostAddress::LocalHost, 0);
+        return unused.localPort();
+    }
+    // Sends a datagram to this socket from the sender's port.
+    bool receive(const QByteArray& datagram)
+    {
+        QUdpSocket sender;
+        const UdpPeer me = localPeer();
+        return me.port != 0 &&
+               sender.writeDatagram(datagram, QHostAddress::LocalHost, me.port) == datagram.size();
+    }
+    UdpPeer localPeer()
+    {
+        // Ask the sender's own view: the port this socket sent its first datagram from.
+        if (port == 0) {
+            QUdpSocket probe;
+            probe.bind(QHostAddress::LocalHost, 0);
+            handle.sendTo(UdpPeer::from(QHostAddress::LocalHost, probe.localPort()), "p", 1);
+            if (probe.waitForReadyRead(5000))
+                port = static_cast<quint16>(probe.receiveDatagram().senderPort());
+        }
+        return UdpPeer::from(QHostAddress::LocalHost, port);
+    }
+    void readAll()
+    {
+        std::array<char, 64> buffer;
+        UdpPeer from;
+        QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
+        while (handle.receiveFrom(buffer.data(), buffer.size(), &from, &error) >= 0) {
+        }
+    }
+    UdpHandle handle;
+    quint16 port = 0;
+    bool open = false;
+};
+
+// The keys reported over a few passes of the event loop.
+std::vector<int> reportsOverPasses(ArrivalWatch& watch, int passes = 3)
+{
+    std::vector<int> keys;
+    const auto connection =
+        QObject::connect(&watch, &ArrivalWatch::readable, &watch, [&keys](int key) { keys.push_back(key); });
+    for (int pass = 0; pass < passes; ++pass)
+        QCoreApplication::processEvents();
+    QObject::disconnect(connection);
+    return keys;
+}
+
+TEST(ArrivalWatchTest, ReportsASocketWhileSomethingWaitsOnIt)
+{
+    Receiver one, two;
+    ASSERT_TRUE(one.open && two.open);
+    ArrivalWatch watch;
+    ASSERT_TRUE(watch.add(1, one.handle.descriptor()));
+    ASSERT_TRUE(watch.add(7, two.handle.descriptor()));
+
+    ASSERT_TRUE(two.receive("reply"));
+    QSignalSpy reports(&watch, &ArrivalWatch::readable);
+    ASSERT_TRUE(reports.wait(5000));
+    EXPECT_EQ(reports[0][0].toInt(), 7);
+    // Unread, it is reported on the next passes too; read, it is not.
+    EXPECT_FALSE(reportsOverPasses(watch).empty());
+    two.readAll();
+    EXPECT_TRUE(reportsOverPasses(watch).empty());
+}
+
+TEST(ArrivalWatchTest, ASocketSwitchedOffIsNotReportedUntilSwitchedOnAgain)
+{
+    Receiver one;
+    ASSERT_TRUE(one.open);
+    ArrivalWatch watch;
+    ASSERT_TRUE(watch.add(3, one.handle.descriptor()));
+    watch.setEnabled(3, false);
+    watch.setEnabled(3, false); // twice is once
+    ASSERT_TRUE(one.receive("stray"));
+    ASSERT_TRUE(one.handle.isOpen());
+    EXPECT_TRUE(reportsOverPasses(watch, 5).empty());
+
+    watch.setEnabled(3, true);
+    QSignalSpy reports(&watch, &ArrivalWatch::readable);
+    ASSERT_TRUE(reports.wait(5000));
+    EXPECT_EQ(reports[0][0].toInt(), 3);
+}
+
+TEST(ArrivalWatchTest, ASocketLetGoWithinAPassIsNotReportedAfterwards)
+{
+    // Both sockets have something waiting; whichever is reported first lets go of the other
+    // and watches a fresh socket under the other's key. Nothing is reported for the old
+    // socket: only the fresh one's arrival comes under that key.
+    Receiver first, second, fresh;
+    ASSERT_TRUE(first.open && second.open && fresh.open);
+    ArrivalWatch watch;
+    ASSERT_TRUE(watch.add(1, first.handle.descriptor()));
+    ASSERT_TRUE(watch.add(2, second.handle.descriptor()));
+    ASSERT_TRUE(first.receive("a"));
+    ASSERT_TRUE(second.receive("b"));
+
+    std::array<Receiver*, 3> byKey{nullptr, &first, &second};
+    std::vector<int> reported;
+    QObject::connect(&watch, &ArrivalWatch::readable, &watch, [&](int key) {
+        reported.push_back(key);
+        byKey[static_cast<std::size_t>(key)]->readAll();
+        if (reported.size() == 1) {
+            const int other = 3 - key;
+            watch.remove(other);
+            ASSERT_TRUE(watch.add(other, fresh.handle.descriptor()));
+            byKey[static_cast<std::size_t>(other)] = &fresh;
+        }
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.empty(); }, 5000));
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(reported.size(), 1u) << "the socket let go was reported";
+
+    ASSERT_TRUE(fresh.receive("c"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reported.size() == 2; }, 5000));
+    EXPECT_EQ(reported[1], 3 - reported[0]);
+}
+
+} // namespace
+} // namespace zorvek
