@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkDatagram>
-#include <QSignalSpy>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -55,6 +54,15 @@ struct Receiver
         }
         return UdpPeer::from(QHostAddress::LocalHost, port);
     }
+    // The next datagram waiting, or nothing.
+    QByteArray readOne()
+    {
+        std::array<char, 64> buffer;
+        UdpPeer from;
+        QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
+        const qint64 size = handle.receiveFrom(buffer.data(), buffer.size(), &from, &error);
+        return size > 0 ? QByteArray(buffer.data(), size) : QByteArray();
+    }
     void readAll()
     {
         std::array<char, 64> buffer;
@@ -80,22 +88,33 @@ std::vector<int> reportsOverPasses(ArrivalWatch& watch, int passes = 3)
     return keys;
 }
 
-TEST(ArrivalWatchTest, ReportsASocketWhileSomethingWaitsOnIt)
+TEST(ArrivalWatchTest, ReportsASocketUntilWhatWaitsOnItIsRead)
 {
+    // Two datagrams wait on one of two sockets; each report reads one of them, as the status
+    // sockets read what they are told of. The socket is reported until both are read, then no
+    // more, and the other socket never.
     Receiver one, two;
     ASSERT_TRUE(one.open && two.open);
     ArrivalWatch watch;
     ASSERT_TRUE(watch.add(1, one.handle.descriptor()));
     ASSERT_TRUE(watch.add(7, two.handle.descriptor()));
+    ASSERT_TRUE(two.receive("first"));
+    ASSERT_TRUE(two.receive("second"));
 
-    ASSERT_TRUE(two.receive("reply"));
-    QSignalSpy reports(&watch, &ArrivalWatch::readable);
-    ASSERT_TRUE(reports.wait(5000));
-    EXPECT_EQ(reports[0][0].toInt(), 7);
-    // Unread, it is reported on the next passes too; read, it is not.
-    EXPECT_FALSE(reportsOverPasses(watch).empty());
-    two.readAll();
-    EXPECT_TRUE(reportsOverPasses(watch).empty());
+    std::vector<QByteArray> read;
+    std::vector<int> reported;
+    QObject::connect(&watch, &ArrivalWatch::readable, &watch, [&](int key) {
+        reported.push_back(key);
+        if (const QByteArray datagram = (key == 7 ? two : one).readOne(); !datagram.isEmpty())
+            read.push_back(datagram);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read.size() == 2; }, 5000));
+    EXPECT_EQ(read, (std::vector<QByteArray>{"first", "second"}));
+    EXPECT_EQ(reported, (std::vector<int>{7, 7}));
+    reported.clear();
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(reported.empty());
 }
 
 TEST(ArrivalWatchTest, ASocketSwitchedOffIsNotReportedUntilSwitchedOnAgain)
@@ -110,10 +129,14 @@ TEST(ArrivalWatchTest, ASocketSwitchedOffIsNotReportedUntilSwitchedOnAgain)
     ASSERT_TRUE(one.handle.isOpen());
     EXPECT_TRUE(reportsOverPasses(watch, 5).empty());
 
+    std::vector<int> reported;
+    QObject::connect(&watch, &ArrivalWatch::readable, &watch, [&](int key) {
+        reported.push_back(key);
+        one.readAll();
+    });
     watch.setEnabled(3, true);
-    QSignalSpy reports(&watch, &ArrivalWatch::readable);
-    ASSERT_TRUE(reports.wait(5000));
-    EXPECT_EQ(reports[0][0].toInt(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reported.empty(); }, 5000));
+    EXPECT_EQ(reported, std::vector<int>{3});
 }
 
 TEST(ArrivalWatchTest, ASocketLetGoWithinAPassIsNotReportedAfterwards)
