@@ -70,9 +70,24 @@ QString u8(const char* text)
     return QString::fromUtf8(text);
 }
 
-QString twoDigits(int n)
+// "NN / MM": each number as "%1" in a field of two padded with zeros, written without
+// the formatting machinery, which every reply's row would go through twice.
+QString playersCell(int players, int maxClients)
 {
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    const auto twoDigits = [](QString& text, int n) {
+        if (n >= 0 && n < 100) {
+            text += QChar(u'0' + n / 10);
+            text += QChar(u'0' + n % 10);
+        } else {
+            text += QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+        }
+    };
+    QString text;
+    text.reserve(9);
+    twoDigits(text, players);
+    text += QStringLiteral(" / ");
+    twoDigits(text, maxClients);
+    return text;
 }
 
 } // namespace
@@ -474,8 +489,7 @@ void frmMain::ShowServerStatus(std::uint8_t Server)
         FromCp1250(slot.MapName),
         FromCp1250(slot.FriendlyFire),
         FromCp1250(slot.KillCam),
-        slot.Replied ? twoDigits(slot.NumPlayers) + QStringLiteral(" / ") + twoDigits(slot.MaxClients)
-                     : QStringLiteral("--"),
+        slot.Replied ? playersCell(slot.NumPlayers, slot.MaxClients) : QStringLiteral("--"),
     };
     // The rows written in one pass of the event loop (a refresh resetting them all, the
     // replies of a burst) reach the list as one change, before it paints.

@@ -1,6 +1,9 @@
 #include "query/ServerSlotUpdate.h"
 
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "query/StatusReply.h"
 
@@ -31,11 +34,16 @@ bool TakeReply(ServerSlot& slot, std::string_view datagram)
     slot.ReplyText.assign(datagram);
     slot.Replied = true;
     slot.ShownReplied = true;
-    slot.GameType = GetParam(slot.ReplyText, "g_gametype");
-    slot.MapName = GetParam(slot.ReplyText, "mapname");
-    slot.FriendlyFire = GetParam(slot.ReplyText, "scr_friendlyfire");
-    slot.KillCam = GetParam(slot.ReplyText, "scr_killcam");
-    slot.MaxClients = ReadMaxClients(GetParam(slot.ReplyText, "sv_maxclients"));
+    // The five settings are found in one walk of the settings line.
+    static constexpr std::array<std::string_view, 5> kNames{"g_gametype", "mapname", "scr_friendlyfire",
+                                                            "scr_killcam", "sv_maxclients"};
+    std::array<std::optional<std::string_view>, kNames.size()> values;
+    SettingValues(slot.ReplyText, kNames, values);
+    slot.GameType = ParamText(values[0]);
+    slot.MapName = ParamText(values[1]);
+    slot.FriendlyFire = ParamText(values[2]);
+    slot.KillCam = ParamText(values[3]);
+    slot.MaxClients = ReadMaxClients(ParamText(values[4]));
     slot.NumPlayers = GetNumPlayers(slot.ReplyText);
     return true;
 }

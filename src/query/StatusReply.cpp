@@ -87,10 +87,48 @@ std::optional<std::string_view> SettingValue(std::string_view reply, std::string
     }
 }
 
+void SettingValues(std::string_view reply, std::span<const std::string_view> names,
+                   std::span<std::optional<std::string_view>> values)
+{
+    const std::size_t n = std::min(names.size(), values.size());
+    std::fill(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n), std::nullopt);
+    // The same walk as SettingValue's, pair by pair; the first setting of a name counts.
+    std::string_view rest = splitReply(reply).settings;
+    const std::size_t start = rest.find('\\');
+    if (start == npos)
+        return;
+    rest.remove_prefix(start + 1);
+    std::size_t missing = n;
+    for (std::size_t i = 0; i < n; ++i)
+        missing -= names[i].empty();
+    while (missing > 0) {
+        const std::size_t nameEnd = rest.find('\\');
+        if (nameEnd == npos)
+            return;
+        const std::string_view key = rest.substr(0, nameEnd);
+        rest.remove_prefix(nameEnd + 1);
+        const std::size_t valueEnd = rest.find('\\');
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!values[i] && !names[i].empty() && key == names[i]) {
+                values[i] = rest.substr(0, valueEnd);
+                --missing;
+            }
+        }
+        if (valueEnd == npos)
+            return;
+        rest.remove_prefix(valueEnd + 1);
+    }
+}
+
+std::string ParamText(std::optional<std::string_view> value)
+{
+    const std::string_view text = value.value_or(std::string_view());
+    return std::string(text.substr(0, text.find('.')));
+}
+
 std::string GetParam(std::string_view reply, std::string_view name)
 {
-    const std::string_view value = SettingValue(reply, name).value_or(std::string_view());
-    return std::string(value.substr(0, value.find('.')));
+    return ParamText(SettingValue(reply, name));
 }
 
 std::uint8_t GetNumPlayers(std::string_view reply)

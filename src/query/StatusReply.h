@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,10 +17,17 @@ std::string StatusQuery();
 // value up to the next "\" (full stops and all); nothing when the name is absent.
 std::optional<std::string_view> SettingValue(std::string_view reply, std::string_view name);
 
+// SettingValue of each of the names, in one walk of the settings line: values[i] is the value
+// of names[i] (the first setting of that name), nothing where it is absent.
+void SettingValues(std::string_view reply, std::span<const std::string_view> names,
+                   std::span<std::optional<std::string_view>> values);
+
 // Value of one setting of the reply's settings line, "" when the name is absent.
 // The name matches only as a whole setting name ("\name\"); the value ends at the
 // next "\" or "." or at the end of the line.
 std::string GetParam(std::string_view reply, std::string_view name);
+// GetParam's part of a setting's value: up to the first ".".
+std::string ParamText(std::optional<std::string_view> value);
 
 // Number of players: the quote characters of the player lines (after the settings
 // line) halved, rounded half to even, at most 255.

@@ -2,7 +2,9 @@
 // malformed, oversized and line-feed-less replies.
 #include "query/StatusReply.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,21 @@ TEST_P(GetParamTest, ReadsOneSetting)
 {
     const ParamCase& c = GetParam();
     EXPECT_EQ(zorvek::GetParam(c.reply, c.name), c.expected);
+}
+
+// One walk for several names (as a reply is taken) finds for each what its own walk finds.
+TEST_P(GetParamTest, OneWalkForSeveralNamesFindsWhatEachNamesWalkFinds)
+{
+    const ParamCase& c = GetParam();
+    const std::array<std::string_view, 7> names{c.name,         "mapname", "g_gametype", "sv_maxclients",
+                                                "shortversion", "",        c.name};
+    std::array<std::optional<std::string_view>, names.size()> values;
+    values.fill(std::string_view("left over"));
+    SettingValues(c.reply, names, values);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(values[i], SettingValue(c.reply, names[i])) << names[i];
+        EXPECT_EQ(ParamText(values[i]), zorvek::GetParam(c.reply, names[i])) << names[i];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
