@@ -23,7 +23,8 @@ public:
     // refuses. A key watches one socket: its socket is removed before it closes.
     bool add(int key, qintptr descriptor);
     void remove(int key);
-    // A socket whose arrivals are not reported for now; enabled again, they are.
+    // A socket whose arrivals are not reported for now; enabled again, they are. Setting the
+    // state it already has costs no system call.
     void setEnabled(int key, bool enabled);
 
 signals:

@@ -61,38 +61,14 @@ std::string StatusQuery()
     return std::string(4, '\xFF') + "getstatus";
 }
 
-std::optional<std::string_view> SettingValue(std::string_view reply, std::string_view name)
-{
-    if (name.empty())
-        return std::nullopt;
-    // The settings line is "\name\value\name\value...": walking it pair by pair means
-    // that neither a value nor a longer name holding the searched one can match.
-    std::string_view rest = splitReply(reply).settings;
-    const std::size_t start = rest.find('\\');
-    if (start == npos)
-        return std::nullopt;
-    rest.remove_prefix(start + 1);
-    for (;;) {
-        const std::size_t nameEnd = rest.find('\\');
-        if (nameEnd == npos)
-            return std::nullopt;
-        const std::string_view key = rest.substr(0, nameEnd);
-        rest.remove_prefix(nameEnd + 1);
-        const std::size_t valueEnd = rest.find('\\');
-        if (key == name)
-            return rest.substr(0, valueEnd);
-        if (valueEnd == npos)
-            return std::nullopt;
-        rest.remove_prefix(valueEnd + 1);
-    }
-}
-
 void SettingValues(std::string_view reply, std::span<const std::string_view> names,
                    std::span<std::optional<std::string_view>> values)
 {
     const std::size_t n = std::min(names.size(), values.size());
     std::fill(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n), std::nullopt);
-    // The same walk as SettingValue's, pair by pair; the first setting of a name counts.
+    // The settings line is "\name\value\name\value...": walking it pair by pair means that
+    // neither a value nor a longer name holding a searched one can match. The first setting
+    // of a name counts.
     std::string_view rest = splitReply(reply).settings;
     const std::size_t start = rest.find('\\');
     if (start == npos)
@@ -118,6 +94,13 @@ void SettingValues(std::string_view reply, std::span<const std::string_view> nam
             return;
         rest.remove_prefix(valueEnd + 1);
     }
+}
+
+std::optional<std::string_view> SettingValue(std::string_view reply, std::string_view name)
+{
+    std::optional<std::string_view> value;
+    SettingValues(reply, std::span(&name, 1), std::span(&value, 1));
+    return value;
 }
 
 std::string ParamText(std::optional<std::string_view> value)

@@ -38,7 +38,6 @@ bool StatusSockets::openSocket(Slot& slot, int index, UdpPeer::Family family)
     // once rather than switching the watch off and on around every query.
     if (!m_watch->add(index, socket->descriptor()))
         return false;
-    slot.watched = true;
     slot.socket = std::move(socket);
     return true;
 }
@@ -49,7 +48,6 @@ void StatusSockets::closeSocket(Slot& slot)
     // closed one.
     if (slot.socket)
         m_watch->remove(static_cast<int>(&slot - m_slots.data()));
-    slot.watched = false;
     slot.socket.reset();
     slot.closed = false;
     slot.strays = 0;
@@ -71,10 +69,7 @@ bool StatusSockets::send(int slot, const QHostAddress& address, quint16 port, co
         return false;
     s.closed = false;
     s.strays = 0;
-    if (!s.watched) { // off when strays flooded the closed slot
-        m_watch->setEnabled(slot, true);
-        s.watched = true;
-    }
+    m_watch->setEnabled(slot, true); // off when strays flooded the closed slot
     return s.socket->sendTo(s.peer, datagram.constData(), datagram.size());
 }
 
@@ -125,7 +120,6 @@ void StatusSockets::readPending(int slot)
         if (s.closed) {
             if (++s.strays >= kStrayLimit) {
                 m_watch->setEnabled(slot, false);
-                s.watched = false;
                 return;
             }
             continue;

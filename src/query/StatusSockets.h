@@ -62,7 +62,6 @@ private:
     struct Slot
     {
         std::unique_ptr<UdpHandle> socket;
-        bool watched = false; // arrivals reported (off while a flood waits on a closed slot)
         UdpPeer peer;
         // Closed for the current query: what arrives is read away unseen, and what waits
         // at the next send is dropped before it.

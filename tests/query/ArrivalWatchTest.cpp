@@ -18,41 +18,22 @@
 namespace zorvek {
 namespace {
 
-// A UDP socket of the system bound on the IPv4 loopback, and a sender aiming at it.
+// A UDP socket of the system on the IPv4 loopback, and a peer that sends to it.
 struct Receiver
 {
     Receiver()
     {
-        open = handle.open(UdpPeer::Family::IPv4);
-        // The system binds the socket when it first sends: a datagram to a closed port does it.
-        open = open && handle.sendTo(UdpPeer::from(QHostAddress::LocalHost, discard()), "x", 1);
+        // The system binds the socket when it first sends: the peer learns its port from that.
+        open = peer.bind(QHostAddress::LocalHost, 0) && handle.open(UdpPeer::Family::IPv4) &&
+               handle.sendTo(UdpPeer::from(QHostAddress::LocalHost, peer.localPort()), "x", 1) &&
+               peer.waitForReadyRead(5000);
+        if (open)
+            port = static_cast<quint16>(peer.receiveDatagram().senderPort());
     }
-    static quint16 discard()
-    {
-        static QUdpSocket unused; // bound, never read: a port that takes datagrams
-        if (unused.state() != QAbstractSocket::BoundState)
-            unused.bind(QHostAddress::LocalHost, 0);
-        return unused.localPort();
-    }
-    // Sends a datagram to this socket from the sender's port.
+    // Sends a datagram to this socket from the peer.
     bool receive(const QByteArray& datagram)
     {
-        QUdpSocket sender;
-        const UdpPeer me = localPeer();
-        return me.port != 0 &&
-               sender.writeDatagram(datagram, QHostAddress::LocalHost, me.port) == datagram.size();
-    }
-    UdpPeer localPeer()
-    {
-        // Ask the sender's own view: the port this socket sent its first datagram from.
-        if (port == 0) {
-            QUdpSocket probe;
-            probe.bind(QHostAddress::LocalHost, 0);
-            handle.sendTo(UdpPeer::from(QHostAddress::LocalHost, probe.localPort()), "p", 1);
-            if (probe.waitForReadyRead(5000))
-                port = static_cast<quint16>(probe.receiveDatagram().senderPort());
-        }
-        return UdpPeer::from(QHostAddress::LocalHost, port);
+        return peer.writeDatagram(datagram, QHostAddress::LocalHost, port) == datagram.size();
     }
     // The next datagram waiting, or nothing.
     QByteArray readOne()
@@ -65,12 +46,10 @@ struct Receiver
     }
     void readAll()
     {
-        std::array<char, 64> buffer;
-        UdpPeer from;
-        QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
-        while (handle.receiveFrom(buffer.data(), buffer.size(), &from, &error) >= 0) {
+        while (!readOne().isEmpty()) {
         }
     }
+    QUdpSocket peer;
     UdpHandle handle;
     quint16 port = 0;
     bool open = false;
