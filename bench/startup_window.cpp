@@ -19,6 +19,7 @@
 #include "common/EventDispatcher.h"
 #include "query/StatusSockets.h"
 #include "serverlist/ServerTable.h"
+#include "widgets/FontConfigAhead.h"
 
 namespace {
 
@@ -59,7 +60,9 @@ int main(int argc, char** argv)
 {
     zorvek::ReportStage("main", false);
     zorvek::ChooseEventDispatcher();
+    zorvek::FontConfigAhead fontConfig;
     QApplication app(argc, argv);
+    fontConfig.wait();
     QGuiApplication::setDesktopFileName(QStringLiteral(ZORVEK_APP_ID));
     QCoreApplication::setApplicationName(QStringLiteral("zorvek"));
     QCommandLineParser parser;
