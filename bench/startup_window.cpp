@@ -81,6 +81,7 @@ int main(int argc, char** argv)
 
     zorvek::frmMain::Options options = zorvek::frmMain::DefaultOptions();
     options.listHost = parser.value(hostOption);
+    options.downloadWhileBuilding = true;
     zorvek::frmMain window(options);
     QApplication::setWindowIcon(window.windowIcon());
     zorvek::ReportStage("window", stages);

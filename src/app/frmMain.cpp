@@ -112,14 +112,16 @@ frmMain::frmMain(Options options, QWidget* parent)
       ui(std::make_unique<Ui::frmMain>()), m_options(std::move(options)),
       m_table(std::make_unique<ServerTable>())
 {
+    Inet1 = new HttpGet(m_options.httpTimeoutMs, this);
+    Inet1->setObjectName(QStringLiteral("Inet1"));
+    if (m_options.downloadWhileBuilding)
+        startDownloads();
     buildControls();
     sockCOD = new StatusSockets(this);
     sockCOD->setObjectName(QStringLiteral("sockCOD"));
     connect(sockCOD, &StatusSockets::dataArrival, this, &frmMain::sockCOD_DataArrival);
     m_hostLookup = new HostLookup(this);
     connect(m_hostLookup, &HostLookup::lookedUp, this, &frmMain::hostLookedUp);
-    Inet1 = new HttpGet(m_options.httpTimeoutMs, this);
-    Inet1->setObjectName(QStringLiteral("Inet1"));
     m_launcher = m_options.launcher ? m_options.launcher
                                     : std::shared_ptr<ProcessLauncher>(MakeSystemProcessLauncher());
 }
@@ -204,9 +206,11 @@ void frmMain::Form_Load()
     m_HasLevelshotsFolder = !m_levelshotsFolder.isEmpty();
     m_BrowserPath = FindBrowserPath(registry());
 
-    // The downloads of steps 7 and 9 run side by side from here on; each step below takes
-    // its results in the documented order, waiting for them where they are not in yet.
-    startDownloads();
+    // The downloads of steps 7 and 9 run side by side from here on (or from the window's
+    // making on); each step below takes its results in the documented order, waiting for
+    // them where they are not in yet.
+    if (!m_downloadsStarted)
+        startDownloads();
 
     m_ListFetchStatus = 0;
     for (int game = 1; game <= kGameCount; ++game) {
@@ -238,6 +242,7 @@ void frmMain::Form_Load()
 
 void frmMain::startDownloads()
 {
+    m_downloadsStarted = true;
     const QString infoUrl = listHostUrl(kInfoPath);
     // The poster follows the info file as soon as that is in, while the lists still come.
     m_posterFollowsInfo = connect(

@@ -66,6 +66,10 @@ public:
         // The home folder whose Lutris, Bottles and Steam installations a join searches
         // after the registry (empty: none); unset: the system's (SystemSearchHome).
         std::optional<QString> searchHome;
+        // Start-up's downloads begin as the window is made, before its controls are built, so
+        // that they travel while it is built; Form_Load takes them from there. Off: Form_Load
+        // begins them (a window made and never loaded asks the list host nothing).
+        bool downloadWhileBuilding = false;
     };
     // The build's list host, web address and version, the executable's folder and the
     // process's environment.
@@ -194,6 +198,7 @@ private:
     static constexpr int kStartupWindowDelayMs = 300;
     static constexpr int kStartupWindowRetryMs = 100;
     QTimer* m_startupTimer = nullptr;
+    bool m_downloadsStarted = false;
     StartupWindow* m_startupWindow = nullptr;
     QMetaObject::Connection m_posterFollowsInfo;
     QMetaObject::Connection m_startupProgress;

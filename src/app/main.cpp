@@ -16,7 +16,10 @@ int main(int argc, char** argv)
     // X11 window class, the desktop entry's StartupWMClass.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZORVEK_APP_ID));
     QCoreApplication::setApplicationName(QStringLiteral("zorvek"));
-    zorvek::frmMain window(zorvek::frmMain::DefaultOptions());
+    zorvek::frmMain::Options options = zorvek::frmMain::DefaultOptions();
+    // The lists travel while the window is built.
+    options.downloadWhileBuilding = true;
+    zorvek::frmMain window(options);
     // Every window, message boxes too, carries the main window's icon.
     QApplication::setWindowIcon(window.windowIcon());
     window.Form_Load();

@@ -100,6 +100,33 @@ TEST_F(StartupTest, DownloadsEveryListOnceAndKeepsItsText)
     EXPECT_EQ(QByteArray::fromStdString(w.listText(3)), list);
 }
 
+// A window made with its downloads begun asks for every list and the info file while it is
+// built, before Form_Load; Form_Load takes those answers and asks for nothing again.
+TEST_F(StartupTest, DownloadsBegunWhileBuildingAreTakenByFormLoad)
+{
+    const QByteArray list = record("A", "127.0.0.1", "9") + record("B", "127.0.0.1", "10");
+    host.setListText(3, list);
+    const QString info = QStringLiteral("/zorvek/info.txt");
+    frmMain::Options o = options();
+    o.downloadWhileBuilding = true;
+    window = std::make_unique<frmMain>(o);
+    // The host answers in this thread's event loop: the requests come while it runs.
+    ASSERT_TRUE(waitFor([&] {
+        for (int game = 1; game <= 5; ++game)
+            if (host.requestCount(ListHost::ListPath(game)) == 0)
+                return false;
+        return host.requestCount(info) == 1;
+    }));
+
+    window->Form_Load();
+    for (int game = 1; game <= 5; ++game)
+        EXPECT_EQ(host.requestCount(ListHost::ListPath(game)), 1) << game;
+    EXPECT_EQ(host.requestCount(info), 1);
+    EXPECT_EQ(QByteArray::fromStdString(window->listText(3)), list);
+    EXPECT_EQ(listServers(*window)->topLevelItemCount(), 1); // the first game's one web link
+    EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
 TEST_F(StartupTest, AllFiveListsFailingGiveFiveMessagesAndARunningWindow)
 {
     for (int game = 1; game <= 5; ++game)
