@@ -83,7 +83,6 @@ int main(int argc, char** argv)
     options.listHost = parser.value(hostOption);
     options.downloadWhileBuilding = true;
     zorvek::frmMain window(options);
-    QApplication::setWindowIcon(window.windowIcon());
     zorvek::ReportStage("window", stages);
     window.Form_Load();
     zorvek::ReportStage("load", stages);
@@ -128,5 +127,6 @@ int main(int argc, char** argv)
         window.cmdResponse_Click();
     });
     window.show();
+    QApplication::setWindowIcon(window.windowIcon());
     return app.exec();
 }

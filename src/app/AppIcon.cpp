@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -89,10 +90,8 @@ public:
         const QSize wanted = actualSize(size, mode, state);
         if (wanted.isEmpty())
             return QPixmap();
-        QPixmap picture;
-        if (const QImage* ahead = AheadPicture(bestSide(size)))
-            picture = QPixmap::fromImage(*ahead);
-        else if (!picture.load(PicturePath(bestSide(size))))
+        QPixmap picture = Picture(bestSide(size));
+        if (picture.isNull())
             return QPixmap();
         if (picture.size() != wanted)
             picture = picture.scaled(wanted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -120,6 +119,28 @@ public:
     QString key() const override { return QStringLiteral("zorvek-app-icon"); }
 
 private:
+    // The picture of a side as it was drawn, decoded ahead or kept in the application's pixmap
+    // cache. Its pixels
+    // stay as the file has them (not premultiplied, as a pixmap's usually are): X11 takes every
+    // size of a window's icon in that form, and Qt's xcb code hands over a picture that is in
+    // it as it is, where it would turn every other picture back, each size at each window.
+    static QPixmap Picture(int side)
+    {
+        // A picture decoded ahead is shared, not copied.
+        if (const QImage* ahead = AheadPicture(side))
+            return QPixmap::fromImage(*ahead, Qt::NoFormatConversion);
+        const QString key = QStringLiteral("zorvek-app-icon-%1").arg(side);
+        QPixmap picture;
+        if (QPixmapCache::find(key, &picture))
+            return picture;
+        QImage decoded;
+        if (!decoded.load(PicturePath(side)))
+            return QPixmap();
+        picture = QPixmap::fromImage(decoded, Qt::NoFormatConversion);
+        QPixmapCache::insert(key, picture);
+        return picture;
+    }
+
     // The side of the picture drawn for a size: the smallest as large, else the largest.
     static int bestSide(const QSize& size)
     {

@@ -20,9 +20,12 @@ int main(int argc, char** argv)
     // The lists travel while the window is built.
     options.downloadWhileBuilding = true;
     zorvek::frmMain window(options);
-    // Every window, message boxes too, carries the main window's icon.
-    QApplication::setWindowIcon(window.windowIcon());
     window.Form_Load();
     window.show();
+    // Every window, message boxes too, carries the main window's icon: the program's windows
+    // are the main window's children and take it from there, and this gives it to any other.
+    // Set before show(), X11 would get the icon's pixels twice as the main window is made: as
+    // the application's icon, and again as the window's own.
+    QApplication::setWindowIcon(window.windowIcon());
     return app.exec();
 }

@@ -2,9 +2,12 @@
 // and the info window and the found-players window carry the same.
 #include <vector>
 
+#include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 
 #include "app/AppIcon.h"
 #include "app/frmInfo.h"
@@ -65,8 +68,41 @@ TEST_F(WindowIconTest, EveryWindowCarriesTheProgramsIcon)
     EXPECT_EQ(at(playersIcon, 256), at(icon, 256));
 }
 
+// The sizes of the icon that the X server holds for a window (_NET_WM_ICON), as xprop lists them.
+QList<int> x11IconSizes(WId window)
+{
+    QProcess xprop;
+    // All of it: xprop reads only the property's first part otherwise.
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window), QStringLiteral("-notype"),
+                 QStringLiteral("-len"), QString::number(1 << 22), QStringLiteral("_NET_WM_ICON")});
+    EXPECT_TRUE(xprop.waitForFinished(10000) && xprop.exitCode() == 0)
+        << xprop.readAllStandardError().toStdString();
+    QList<int> sizes;
+    const QRegularExpression icon(QStringLiteral("Icon \\((\\d+) x (\\d+)\\):"));
+    for (auto match = icon.globalMatch(QString::fromUtf8(xprop.readAllStandardOutput())); match.hasNext();) {
+        const QRegularExpressionMatch size = match.next();
+        EXPECT_EQ(size.captured(1), size.captured(2));
+        sizes << size.captured(1).toInt();
+    }
+    return sizes;
+}
+
+// The window manager gets every size of the icon from the main window, which is made with no
+// application icon set (the program sets that only after the main window is shown).
+TEST_F(WindowIconTest, X11HoldsEverySizeOfTheMainWindowsIcon)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP()
+            << "needs the X11 platform; ctest runs this case again under xvfb-run with QT_QPA_PLATFORM=xcb";
+    ASSERT_TRUE(QApplication::windowIcon().isNull());
+    frmMain& w = start();
+    EXPECT_EQ(x11IconSizes(w.winId()), (QList<int>{16, 32, 48, 64, 128, 256}));
+}
+
 // The pictures are read when a size is asked for: between two pictures the larger is scaled
-// down, beyond the largest that one is given, and each is the picture of its own size.
+// down, beyond the largest that one is given, and each is the picture of its own size, with
+// the file's own pixels, not premultiplied (the form in which X11 takes a window's icon).
 TEST(AppIconTest, EverySizeComesFromItsPicture)
 {
     const QIcon icon = AppIcon();
@@ -75,9 +111,10 @@ TEST(AppIconTest, EverySizeComesFromItsPicture)
     EXPECT_EQ(icon.actualSize(QSize(1000, 1000)), QSize(256, 256));
     EXPECT_EQ(icon.pixmap(QSize(1000, 1000)).size(), QSize(256, 256));
     for (const int size : {16, 32, 48, 64, 128, 256}) {
-        const QPixmap picture(QStringLiteral(":/zorvek/icons/zorvek-%1.png").arg(size));
+        const QImage picture(QStringLiteral(":/zorvek/icons/zorvek-%1.png").arg(size));
         ASSERT_FALSE(picture.isNull()) << size;
-        EXPECT_EQ(at(icon, size), picture.toImage().convertToFormat(QImage::Format_ARGB32)) << size;
+        EXPECT_EQ(icon.pixmap(QSize(size, size)).toImage().format(), QImage::Format_ARGB32) << size;
+        EXPECT_EQ(at(icon, size), picture.convertToFormat(QImage::Format_ARGB32)) << size;
     }
     EXPECT_FALSE(icon.pixmap(QSize(32, 32), QIcon::Disabled).isNull());
 }
