@@ -120,10 +120,10 @@ public:
 
 private:
     // The picture of a side as it was drawn, decoded ahead or kept in the application's pixmap
-    // cache. Its pixels
-    // stay as the file has them (not premultiplied, as a pixmap's usually are): X11 takes every
-    // size of a window's icon in that form, and Qt's xcb code hands over a picture that is in
-    // it as it is, where it would turn every other picture back, each size at each window.
+    // cache. Its pixels stay as the file has them (not premultiplied, as a pixmap's usually
+    // are): X11 takes every size of a window's icon in that form, and Qt's xcb code hands over
+    // a picture that is in it as it is, where it would turn any other back, each size at each
+    // window.
     static QPixmap Picture(int side)
     {
         // A picture decoded ahead is shared, not copied.
