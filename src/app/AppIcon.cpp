@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include "app/ProgramPicture.h"
+
 // The icon's pictures live in a library of their own, which the programs link: its resources
 // are registered when the icon is first made.
 static void InitIconResources()
@@ -133,8 +135,8 @@ private:
         QPixmap picture;
         if (QPixmapCache::find(key, &picture))
             return picture;
-        QImage decoded;
-        if (!decoded.load(PicturePath(side)))
+        const QImage decoded = ProgramPicture(PicturePath(side));
+        if (decoded.isNull())
             return QPixmap();
         picture = QPixmap::fromImage(decoded, Qt::NoFormatConversion);
         QPixmapCache::insert(key, picture);
@@ -170,7 +172,7 @@ void StartDecodingAppIconPictures()
         ahead.pictures = std::async(std::launch::async, [] {
                              Pictures pictures;
                              for (std::size_t i = 0; i < kSizes.size(); ++i)
-                                 pictures[i].load(PicturePath(kSizes[i]));
+                                 pictures[i] = ProgramPicture(PicturePath(kSizes[i]));
                              return pictures;
                          }).share();
     });

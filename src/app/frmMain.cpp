@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 #include "app/AppIcon.h"
+#include "app/ProgramPicture.h"
 #include "app/StartupWindow.h"
 #include "app/frmInfo.h"
 #include "common/GameTable.h"
@@ -133,6 +134,8 @@ void frmMain::buildControls()
 {
     initWindowResources();
     ui->setupUi(this);
+    ui->imgLevelshot->setPixmap(
+        QPixmap::fromImage(ProgramPicture(QStringLiteral(":/zorvek/default-levelshot.png"))));
     setWindowIcon(AppIcon());
     setFont(Tahoma(8.25));
     for (QWidget* control : std::initializer_list<QWidget*>{
