@@ -81,7 +81,6 @@ int main(int argc, char** argv)
 
     zorvek::frmMain::Options options = zorvek::frmMain::DefaultOptions();
     options.listHost = parser.value(hostOption);
-    options.downloadWhileBuilding = true;
     zorvek::frmMain window(options);
     zorvek::ReportStage("window", stages);
     window.Form_Load();

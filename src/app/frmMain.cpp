@@ -103,6 +103,7 @@ frmMain::Options frmMain::DefaultOptions()
     options.versionMajor = ZORVEK_VERSION_MAJOR;
     options.versionMinor = ZORVEK_VERSION_MINOR;
     options.versionPatch = ZORVEK_VERSION_PATCH;
+    options.downloadWhileBuilding = true;
     return options;
 }
 
@@ -212,7 +213,7 @@ void frmMain::Form_Load()
     // The downloads of steps 7 and 9 run side by side from here on (or from the window's
     // making on); each step below takes its results in the documented order, waiting for
     // them where they are not in yet.
-    if (!m_downloadsStarted)
+    if (Inet1->startedCount() == 0)
         startDownloads();
 
     m_ListFetchStatus = 0;
@@ -245,7 +246,6 @@ void frmMain::Form_Load()
 
 void frmMain::startDownloads()
 {
-    m_downloadsStarted = true;
     const QString infoUrl = listHostUrl(kInfoPath);
     // The poster follows the info file as soon as that is in, while the lists still come.
     m_posterFollowsInfo = connect(

@@ -67,12 +67,12 @@ public:
         // after the registry (empty: none); unset: the system's (SystemSearchHome).
         std::optional<QString> searchHome;
         // Start-up's downloads begin as the window is made, before its controls are built, so
-        // that they travel while it is built; Form_Load takes them from there. Off: Form_Load
-        // begins them (a window made and never loaded asks the list host nothing).
+        // that they travel while it is built; Form_Load takes them from there. Off (the tests'
+        // windows): Form_Load begins them, and a window made and never loaded asks nothing.
         bool downloadWhileBuilding = false;
     };
-    // The build's list host, web address and version, the executable's folder and the
-    // process's environment.
+    // The program's own: the build's list host, web address and version, the executable's
+    // folder and the process's environment; the downloads begin while the window is built.
     static Options DefaultOptions();
 
     explicit frmMain(Options options, QWidget* parent = nullptr);
@@ -198,7 +198,6 @@ private:
     static constexpr int kStartupWindowDelayMs = 300;
     static constexpr int kStartupWindowRetryMs = 100;
     QTimer* m_startupTimer = nullptr;
-    bool m_downloadsStarted = false;
     StartupWindow* m_startupWindow = nullptr;
     QMetaObject::Connection m_posterFollowsInfo;
     QMetaObject::Connection m_startupProgress;

@@ -16,10 +16,7 @@ int main(int argc, char** argv)
     // X11 window class, the desktop entry's StartupWMClass.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZORVEK_APP_ID));
     QCoreApplication::setApplicationName(QStringLiteral("zorvek"));
-    zorvek::frmMain::Options options = zorvek::frmMain::DefaultOptions();
-    // The lists travel while the window is built.
-    options.downloadWhileBuilding = true;
-    zorvek::frmMain window(options);
+    zorvek::frmMain window(zorvek::frmMain::DefaultOptions());
     window.Form_Load();
     window.show();
     // Every window, message boxes too, carries the main window's icon: the program's windows

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QIcon>
 #include <QLineEdit>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include "app/AppIcon.h"
@@ -14,6 +13,7 @@
 #include "search/frmPlayers.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalAction.h"
+#include "support/XProp.h"
 
 namespace zorvek::test {
 namespace {
@@ -71,16 +71,11 @@ TEST_F(WindowIconTest, EveryWindowCarriesTheProgramsIcon)
 // The sizes of the icon that the X server holds for a window (_NET_WM_ICON), as xprop lists them.
 QList<int> x11IconSizes(WId window)
 {
-    QProcess xprop;
-    // All of it: xprop reads only the property's first part otherwise.
-    xprop.start(QStringLiteral("xprop"),
-                {QStringLiteral("-id"), QString::number(window), QStringLiteral("-notype"),
-                 QStringLiteral("-len"), QString::number(1 << 22), QStringLiteral("_NET_WM_ICON")});
-    EXPECT_TRUE(xprop.waitForFinished(10000) && xprop.exitCode() == 0)
-        << xprop.readAllStandardError().toStdString();
+    const QString printed = XProp(window, {QStringLiteral("_NET_WM_ICON")});
+    EXPECT_FALSE(printed.startsWith(QStringLiteral("<xprop failed"))) << printed.toStdString();
     QList<int> sizes;
     const QRegularExpression icon(QStringLiteral("Icon \\((\\d+) x (\\d+)\\):"));
-    for (auto match = icon.globalMatch(QString::fromUtf8(xprop.readAllStandardOutput())); match.hasNext();) {
+    for (auto match = icon.globalMatch(printed); match.hasNext();) {
         const QRegularExpressionMatch size = match.next();
         EXPECT_EQ(size.captured(1), size.captured(2));
         sizes << size.captured(1).toInt();
