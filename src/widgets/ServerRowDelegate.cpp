@@ -136,17 +136,21 @@ void ServerRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     initStyleOption(&opt, index);
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
-    const Laid* laid = isPlain(opt) ? laidOut(opt, style) : nullptr;
+    // The style draws a selection that covers only the text (a list that selects cells)
+    // behind the text, and the focus of a single cell (a list that shows it per cell) over
+    // it, translucent in Fusion: such cells are the style's.
+    const bool kept = isPlain(opt) && opt.showDecorationSelected && !(opt.state & QStyle::State_HasFocus);
+    const Laid* laid = kept ? laidOut(opt, style) : nullptr;
     if (!laid) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
 
-    // Background, selection and focus as the style draws them, then the kept text with
-    // the pen the style would take. The common style draws no panel for a cell that is
-    // neither selected nor given a background.
+    // Background and selection as the style draws them, then the kept text with the pen the
+    // style would take. The common style draws no panel for a cell that is neither selected
+    // nor given a background.
     opt.text.clear();
-    if (!(opt.state & QStyle::State_HasFocus) && DrawsCellsAsTheCommonStyle(style)) {
+    if (DrawsCellsAsTheCommonStyle(style)) {
         if (opt.state & QStyle::State_Selected || opt.backgroundBrush.style() != Qt::NoBrush)
             style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
     } else {

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QImage>
+#include <QProxyStyle>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeWidget>
@@ -30,10 +31,25 @@ int differingPixels(const QImage& a, const QImage& b)
     return n;
 }
 
+// Fusion, except that a selected cell is highlighted behind its text alone.
+class TextSelectionStyle : public QProxyStyle
+{
+public:
+    TextSelectionStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_ItemView_ShowDecorationSelected)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 struct RowState
 {
     const char* name;
     std::function<void(QTreeWidget&)> set;
+    bool keeps = true; // whether the delegate draws texts of its own in the state
 };
 
 void PrintTo(const RowState& state, std::ostream* os)
@@ -96,7 +112,7 @@ TEST_P(ServerRowDelegateTest, DrawsTheSamePixelsAsTheStyle)
     auto* delegate = new ServerRowDelegate(&list);
     list.setItemDelegate(delegate);
     const QImage first = render();
-    EXPECT_GT(delegate->keptLayouts(), 0);
+    EXPECT_EQ(delegate->keptLayouts() > 0, GetParam().keeps);
     const QImage again = render(); // from the kept layouts
     EXPECT_EQ(differingPixels(first, byStyle), 0);
     EXPECT_EQ(differingPixels(again, byStyle), 0);
@@ -115,6 +131,29 @@ INSTANTIATE_TEST_SUITE_P(
                      list.setCurrentItem(list.topLevelItem(2));
                      ASSERT_TRUE(list.hasFocus());
                  }},
+        // A list that selects cells and shows the focus of one: Fusion draws that focus
+        // over the cell's text.
+        RowState{"CurrentCellWithKeyboardFocus",
+                 [](QTreeWidget& list) {
+                     list.setSelectionBehavior(QAbstractItemView::SelectItems);
+                     list.setAllColumnsShowFocus(false);
+                     list.activateWindow();
+                     ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+                     list.setFocus(Qt::TabFocusReason);
+                     list.setCurrentItem(list.topLevelItem(2), 2);
+                     list.topLevelItem(4)->setSelected(true);
+                     ASSERT_TRUE(list.hasFocus());
+                 }},
+        // A style that highlights a selected cell's text alone, not the whole cell.
+        RowState{"SelectionBehindTheTextAlone",
+                 [](QTreeWidget& list) {
+                     auto* style = new TextSelectionStyle;
+                     style->setParent(&list);
+                     list.setStyle(style);
+                     list.setSelectionBehavior(QAbstractItemView::SelectItems);
+                     list.topLevelItem(4)->setSelected(true);
+                 },
+                 false},
         RowState{"DisabledList", [](QTreeWidget& list) { list.setEnabled(false); }},
         RowState{"ColumnsTooNarrowElide",
                  [](QTreeWidget& list) {
@@ -160,6 +199,7 @@ TEST(ServerRowDelegateLimitTest, KeptLayoutsAndSizesStayBounded)
 {
     QTreeWidget list;
     list.setHeaderLabels({"Name"});
+    list.setAllColumnsShowFocus(true); // as the server list: no cell draws focus of its own
     list.resize(300, 200);
     auto* delegate = new ServerRowDelegate(&list);
     list.setItemDelegate(delegate);
