@@ -125,7 +125,7 @@ int main(int argc, char** argv)
         deadline.start(20000);
         window.cmdResponse_Click();
     });
+    QObject::connect(&window, &QWidget::windowIconChanged, &app, &QApplication::setWindowIcon);
     window.show();
-    QApplication::setWindowIcon(window.windowIcon());
     return app.exec();
 }

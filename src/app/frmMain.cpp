@@ -137,7 +137,6 @@ void frmMain::buildControls()
     ui->setupUi(this);
     ui->imgLevelshot->setPixmap(
         QPixmap::fromImage(ProgramPicture(QStringLiteral(":/zorvek/default-levelshot.png"))));
-    setWindowIcon(AppIcon());
     setFont(Tahoma(8.25));
     for (QWidget* control : std::initializer_list<QWidget*>{
              ui->Label1, ui->editSearch, ui->Label2, ui->editServerIP, ui->listServers, ui->listPlayers})
@@ -277,6 +276,7 @@ void frmMain::showStartupWindow()
         m_startupTimer->start(kStartupWindowRetryMs);
         return;
     }
+    takeIcon();
     m_startupWindow = new StartupWindow(this);
     m_startupWindow->setProgress(Inet1->endedCount(), Inet1->startedCount());
     m_startupWindow->show();
@@ -306,6 +306,7 @@ void frmMain::endDownloads()
 
 void frmMain::showMessage(int icon, const QString& title, const QString& text)
 {
+    takeIcon();
     QMessageBox box(static_cast<QMessageBox::Icon>(icon), title, text, QMessageBox::Ok, this);
     box.exec();
 }
@@ -658,11 +659,27 @@ void frmMain::loadInfo()
 void frmMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!testAttribute(Qt::WA_SetWindowIcon))
+        QTimer::singleShot(kIconLatestMs, this, &frmMain::takeIcon);
     // The info window is modal: it opens after the window is on screen, not inside show().
     if (!m_resized) {
         m_resized = true;
         QMetaObject::invokeMethod(this, &frmMain::Form_Resize, Qt::QueuedConnection);
     }
+}
+
+void frmMain::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // Once the frame being painted is on screen.
+    if (!testAttribute(Qt::WA_SetWindowIcon))
+        QMetaObject::invokeMethod(this, &frmMain::takeIcon, Qt::QueuedConnection);
+}
+
+void frmMain::takeIcon()
+{
+    if (!testAttribute(Qt::WA_SetWindowIcon))
+        setWindowIcon(AppIcon());
 }
 
 void frmMain::Form_Resize()
@@ -675,6 +692,7 @@ void frmMain::Form_Resize()
         return;
     // Shown once per run: a later size change (minimise and restore) does not bring it back.
     std::unique_ptr<InfoPoster> poster = std::move(m_infoPoster);
+    takeIcon();
     m_frmInfo = new frmInfo(
         *poster, [this](const std::string& link) { joiner().OpenLink(link); }, this);
     m_frmInfo->exec();
@@ -714,6 +732,7 @@ void frmMain::FindPlayer(const QString& Find)
                     u8(texts::kTooManyPlayersPrefix) + QString::number(kMaxFoundPlayers) + QLatin1Char(')'));
         return;
     }
+    takeIcon();
     if (!m_frmPlayers)
         m_frmPlayers = new frmPlayers(this); // a child: it shows the main window's icon
     if (found.FoundCount == 0) {

@@ -129,6 +129,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -158,6 +159,12 @@ private:
     // Writes the latest caption of sockCOD_DataArrival to its tab, unless it already reads so.
     void showTabCaption();
     void showMessage(int icon, const QString& title, const QString& text);
+    // The window takes the program's icon once, after its first frame is on screen: on X11 the
+    // icon's pictures (all sizes, 350 KB) go to the X server as it is set, which need not
+    // hold up the first frame. Any other window of the program opening first takes it then,
+    // so that every one carries it; a window shown but not painted takes it after
+    // kIconLatestMs.
+    void takeIcon();
 
     Options m_options;
     std::unique_ptr<ServerTable> m_table;
@@ -197,6 +204,7 @@ private:
     // Start-up: the window appears when the downloads take longer than this.
     static constexpr int kStartupWindowDelayMs = 300;
     static constexpr int kStartupWindowRetryMs = 100;
+    static constexpr int kIconLatestMs = 250;
     QTimer* m_startupTimer = nullptr;
     StartupWindow* m_startupWindow = nullptr;
     QMetaObject::Connection m_posterFollowsInfo;

@@ -18,11 +18,12 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("zorvek"));
     zorvek::frmMain window(zorvek::frmMain::DefaultOptions());
     window.Form_Load();
-    window.show();
     // Every window, message boxes too, carries the main window's icon: the program's windows
-    // are the main window's children and take it from there, and this gives it to any other.
-    // Set before show(), X11 would get the icon's pixels twice as the main window is made: as
-    // the application's icon, and again as the window's own.
-    QApplication::setWindowIcon(window.windowIcon());
+    // are the main window's children and take it from there, and the application's icon,
+    // set once the main window has its own, gives it to any other. (Set while the main window
+    // had none, X11 would get the icon's pixels as the application's icon and then again as
+    // the window's own.)
+    QObject::connect(&window, &QWidget::windowIconChanged, &app, &QApplication::setWindowIcon);
+    window.show();
     return app.exec();
 }

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 #include "app/AppIcon.h"
 #include "app/frmInfo.h"
@@ -84,7 +85,7 @@ QList<int> x11IconSizes(WId window)
 }
 
 // The window manager gets every size of the icon from the main window, which is made with no
-// application icon set (the program sets that only after the main window is shown).
+// application icon set (the program sets that only once the main window has its own).
 TEST_F(WindowIconTest, X11HoldsEverySizeOfTheMainWindowsIcon)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -92,7 +93,67 @@ TEST_F(WindowIconTest, X11HoldsEverySizeOfTheMainWindowsIcon)
             << "needs the X11 platform; ctest runs this case again under xvfb-run with QT_QPA_PLATFORM=xcb";
     ASSERT_TRUE(QApplication::windowIcon().isNull());
     frmMain& w = start();
+    ASSERT_TRUE(waitFor([&] { return w.testAttribute(Qt::WA_SetWindowIcon); }));
+    QGuiApplication::sync(); // the icon has reached the X server
     EXPECT_EQ(x11IconSizes(w.winId()), (QList<int>{16, 32, 48, 64, 128, 256}));
+}
+
+// What happened to a window, in order: "paint" for each paint event, "icon" when it took an icon.
+class WindowEvents : public QObject
+{
+public:
+    explicit WindowEvents(QWidget* window) : m_window(window)
+    {
+        window->installEventFilter(this);
+        connect(window, &QWidget::windowIconChanged, this, [this] { seen << QStringLiteral("icon"); });
+    }
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint)
+            seen << QStringLiteral("paint");
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_window;
+};
+
+// The main window's first frame does not wait for its icon (on X11 all its pictures go to the
+// X server when it is set): the window takes it once that frame is painted. A window shown but
+// not painted (on another desktop, say) takes it a moment later all the same.
+TEST_F(WindowIconTest, TheMainWindowTakesItsIconAfterItsFirstFrame)
+{
+    for (const bool onScreen : {true, false}) {
+        SCOPED_TRACE(onScreen ? "painted" : "never painted");
+        window = std::make_unique<frmMain>(options());
+        window->Form_Load();
+        window->setUpdatesEnabled(onScreen); // no paint at all, as on a desktop not looked at
+        WindowEvents events(window.get());
+        QSignalSpy iconSet(window.get(), &QWidget::windowIconChanged);
+        window->show();
+        ASSERT_TRUE(iconSet.wait(5000));
+        const QStringList expected = onScreen ? QStringList{"paint", "icon"} : QStringList{"icon"};
+        EXPECT_EQ(events.seen.mid(0, 2), expected);
+        QList<int> sides;
+        for (const QSize& size : window->windowIcon().availableSizes())
+            sides << size.width();
+        EXPECT_EQ(sides, (QList<int>{16, 32, 48, 64, 128, 256}));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(iconSet.count(), 1); // taken once
+    }
+}
+
+// A message box of start-up opens before the main window is on screen; it carries the icon.
+TEST_F(WindowIconTest, AMessageBoxBeforeTheFirstFrameCarriesTheIcon)
+{
+    host.setErrorPage(ListHost::ListPath(1));
+    window = std::make_unique<frmMain>(options());
+    window->Form_Load();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].iconSides, (QList<int>{16, 32, 48, 64, 128, 256}));
 }
 
 // The pictures are read when a size is asked for: between two pictures the larger is scaled

@@ -22,6 +22,7 @@ public:
         QString text;
         QMessageBox::Icon icon;
         int buttons;
+        QList<int> iconSides; // of the window's icon (the title bar's), its sizes' sides
     };
 
     MessageBoxRecorder() { qApp->installEventFilter(this); }
@@ -41,8 +42,11 @@ protected:
     {
         if (event->type() == QEvent::Show) {
             if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-                m_shown.append(
-                    {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->standardButtons())});
+                QList<int> sides;
+                for (const QSize& size : box->windowIcon().availableSizes())
+                    sides << size.width();
+                m_shown.append({box->windowTitle(), box->text(), box->icon(),
+                                static_cast<int>(box->standardButtons()), sides});
                 QPointer<QMessageBox> guard(box);
                 QTimer::singleShot(0, box, [guard] {
                     if (guard)
