@@ -136,7 +136,7 @@ void frmMain::buildControls()
     initWindowResources();
     ui->setupUi(this);
     ui->imgLevelshot->setPixmap(
-        QPixmap::fromImage(ProgramPicture(QStringLiteral(":/zorvek/default-levelshot.png"))));
+        QPixmap::fromImage(ProgramPicture(QStringLiteral(":/zorvek/default-levelshot.ppm"))));
     setFont(Tahoma(8.25));
     for (QWidget* control : std::initializer_list<QWidget*>{
              ui->Label1, ui->editSearch, ui->Label2, ui->editServerIP, ui->listServers, ui->listPlayers})
