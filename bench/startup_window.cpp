@@ -82,6 +82,7 @@ int main(int argc, char** argv)
     zorvek::frmMain::Options options = zorvek::frmMain::DefaultOptions();
     options.listHost = parser.value(hostOption);
     zorvek::frmMain window(options);
+    QObject::connect(&window, &QWidget::windowIconChanged, &app, &QApplication::setWindowIcon);
     zorvek::ReportStage("window", stages);
     window.Form_Load();
     zorvek::ReportStage("load", stages);
@@ -125,7 +126,6 @@ int main(int argc, char** argv)
         deadline.start(20000);
         window.cmdResponse_Click();
     });
-    QObject::connect(&window, &QWidget::windowIconChanged, &app, &QApplication::setWindowIcon);
     window.show();
     return app.exec();
 }

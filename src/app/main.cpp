@@ -17,13 +17,13 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(ZORVEK_APP_ID));
     QCoreApplication::setApplicationName(QStringLiteral("zorvek"));
     zorvek::frmMain window(zorvek::frmMain::DefaultOptions());
-    window.Form_Load();
     // Every window, message boxes too, carries the main window's icon: the program's windows
     // are the main window's children and take it from there, and the application's icon,
-    // set once the main window has its own, gives it to any other. (Set while the main window
-    // had none, X11 would get the icon's pixels as the application's icon and then again as
-    // the window's own.)
+    // set once the main window has its own (start-up's message boxes may come first), gives
+    // it to any other. (Set while the main window had none, X11 would get the icon's pixels
+    // as the application's icon and then again as the window's own.)
     QObject::connect(&window, &QWidget::windowIconChanged, &app, &QApplication::setWindowIcon);
+    window.Form_Load();
     window.show();
     return app.exec();
 }
