@@ -40,7 +40,9 @@ run "$BUILD/bench/bench_refresh" --windows-child "$build/bench/bench_window_chil
 run "$BUILD/bench/bench_load"
 run "$BUILD/bench/bench_lists"
 run "$BUILD/bench/bench_levelshots"
-run "$BUILD/bench/bench_startup" --breakdown
+# Start-up in 60 rounds: the medians of 20 put the ratio of the program over the label window
+# anywhere within 0.1 either way from one run to the next.
+run "$BUILD/bench/bench_startup" --rounds 60 --breakdown
 # Start-up once more as on a desktop: the children draw on an X server (Xvfb) through xcb.
-run xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD/bench/bench_startup" --platform xcb --breakdown
+run xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD/bench/bench_startup" --platform xcb --rounds 60 --breakdown
 exit "$status"
