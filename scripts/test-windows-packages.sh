@@ -135,7 +135,9 @@ shows_a_picture_of() {
     ZORVEK_PROBE_PICTURES="$(windows_path "$levelshots/codwaw")" ZORVEK_PROBE_POSTER='C:\none' \
         timeout 90 "$wine_cmd" "$exe" >"$log" 2>&1 || true
     cat "$log"
-    grep -q "^probe: levelshot: .*codwaw.*\.jpg" "$log"
+    grep -q "^probe: levelshot: .*codwaw.*\.jpg" "$log" &&
+        # The icon the windows show before they take the program's own: the program's too.
+        grep -q "^probe: class icon: IDI_ICON1" "$log"
 }
 # The same with the sample host's map pictures put into that folder first.
 runs_against_the_sample_host() {

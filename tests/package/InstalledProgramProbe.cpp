@@ -7,7 +7,9 @@
 //   ZORVEK_PROBE_POSTER    the poster file to look for while the info window is open
 //
 // Lines: "dialog: <title>", "poster file: present|missing", "levelshot: <file>",
-// "desktop file name: <id>", "application name: <name>", "icon sizes: 16 32 ...". When the
+// "desktop file name: <id>", "application name: <name>", "icon sizes: 16 32 ...", and on
+// Windows "class icon: IDI_ICON1" when the program file holds the icon that Qt gives its
+// windows' class, which they show until they have their own. When the
 // picture shows, the probe closes the main window and the program ends; when it does not
 // within the time-out, "failed: <why>" and exit code 3.
 #include <cstdio>
@@ -23,6 +25,10 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QTreeWidget>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace zorvek::test {
 namespace {
@@ -156,6 +162,10 @@ private:
         for (const QSize& size : window->windowIcon().availableSizes())
             sizes << QString::number(size.width());
         report(QStringLiteral("icon sizes: ") + sizes.join(QLatin1Char(' ')));
+#ifdef Q_OS_WIN
+        if (FindResourceW(GetModuleHandleW(nullptr), L"IDI_ICON1", MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */))
+            report(QStringLiteral("class icon: IDI_ICON1"));
+#endif
         window->close();
     }
 
