@@ -6,6 +6,7 @@
 #include <optional>
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -276,7 +277,6 @@ void frmMain::showStartupWindow()
         m_startupTimer->start(kStartupWindowRetryMs);
         return;
     }
-    takeIcon();
     m_startupWindow = new StartupWindow(this);
     m_startupWindow->setProgress(Inet1->endedCount(), Inet1->startedCount());
     m_startupWindow->show();
@@ -306,7 +306,6 @@ void frmMain::endDownloads()
 
 void frmMain::showMessage(int icon, const QString& title, const QString& text)
 {
-    takeIcon();
     QMessageBox box(static_cast<QMessageBox::Icon>(icon), title, text, QMessageBox::Ok, this);
     box.exec();
 }
@@ -676,6 +675,15 @@ void frmMain::paintEvent(QPaintEvent* event)
         QMetaObject::invokeMethod(this, &frmMain::takeIcon, Qt::QueuedConnection);
 }
 
+void frmMain::childEvent(QChildEvent* event)
+{
+    QWidget::childEvent(event);
+    // Every other window of the program is this one's child and carries its icon: one made
+    // before this window's first frame makes it take the icon now.
+    if (event->added() && event->child()->isWidgetType() && static_cast<QWidget*>(event->child())->isWindow())
+        takeIcon();
+}
+
 void frmMain::takeIcon()
 {
     if (!testAttribute(Qt::WA_SetWindowIcon))
@@ -692,7 +700,6 @@ void frmMain::Form_Resize()
         return;
     // Shown once per run: a later size change (minimise and restore) does not bring it back.
     std::unique_ptr<InfoPoster> poster = std::move(m_infoPoster);
-    takeIcon();
     m_frmInfo = new frmInfo(
         *poster, [this](const std::string& link) { joiner().OpenLink(link); }, this);
     m_frmInfo->exec();
@@ -732,7 +739,6 @@ void frmMain::FindPlayer(const QString& Find)
                     u8(texts::kTooManyPlayersPrefix) + QString::number(kMaxFoundPlayers) + QLatin1Char(')'));
         return;
     }
-    takeIcon();
     if (!m_frmPlayers)
         m_frmPlayers = new frmPlayers(this); // a child: it shows the main window's icon
     if (found.FoundCount == 0) {

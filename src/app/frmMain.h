@@ -130,6 +130,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void childEvent(QChildEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -161,9 +162,9 @@ private:
     void showMessage(int icon, const QString& title, const QString& text);
     // The window takes the program's icon once, after its first frame is on screen: on X11 the
     // icon's pictures (all sizes, 350 KB) go to the X server as it is set, which need not
-    // hold up the first frame. Any other window of the program opening first takes it then,
-    // so that every one carries it; a window shown but not painted takes it after
-    // kIconLatestMs.
+    // hold up the first frame. Another window of the program made before then (a child of
+    // this one) makes it take the icon as it is made, so that every one carries it; a window
+    // shown but not painted takes it after kIconLatestMs.
     void takeIcon();
 
     Options m_options;

@@ -146,14 +146,19 @@ TEST_F(WindowIconTest, TheMainWindowTakesItsIconAfterItsFirstFrame)
     }
 }
 
-// A message box of start-up opens before the main window is on screen; it carries the icon.
+// A message box of start-up opens before the main window is on screen; it carries the icon,
+// which the main window takes as the box is made. The application's icon follows the main
+// window's, as the program links them.
 TEST_F(WindowIconTest, AMessageBoxBeforeTheFirstFrameCarriesTheIcon)
 {
     host.setErrorPage(ListHost::ListPath(1));
     window = std::make_unique<frmMain>(options());
+    QObject::connect(window.get(), &QWidget::windowIconChanged, qApp, &QApplication::setWindowIcon);
     window->Form_Load();
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0].iconSides, (QList<int>{16, 32, 48, 64, 128, 256}));
+    EXPECT_EQ(QApplication::windowIcon().availableSizes().size(), 6);
+    QApplication::setWindowIcon(QIcon()); // as the other cases find it
 }
 
 // The pictures are read when a size is asked for: between two pictures the larger is scaled

@@ -36,6 +36,7 @@ public:
                     maximum = std::max(maximum, bar->maximum());
                 buttons = static_cast<int>(startup->findChildren<QAbstractButton*>().size());
                 closeButton = startup->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+                iconSizes = static_cast<int>(startup->windowIcon().availableSizes().size());
             }
         });
         m_timer.start();
@@ -47,6 +48,7 @@ public:
     int maximum = 0;
     int buttons = 0;
     bool closeButton = false;
+    int iconSizes = 0; // of the program's icon, which the window carries
 
 private:
     QTimer m_timer;
@@ -123,6 +125,7 @@ TEST_F(StartupDownloadsTest, ASlowHostIsAskedForTheListsAndTheInfoFileAtOnce)
     // The start-up window showed what went on, and is gone before the main window shows.
     EXPECT_TRUE(watch.seen);
     EXPECT_EQ(watch.title, QStringLiteral("Zorvek"));
+    EXPECT_EQ(watch.iconSizes, 6);
     EXPECT_TRUE(watch.texts.contains(QStringLiteral("Zorvek")));
     EXPECT_TRUE(watch.texts.contains(QString::fromUtf8("Stahuji seznamy serverů…")));
     EXPECT_GE(watch.maximum, 6);
