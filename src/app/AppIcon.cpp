@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <future>
-#include <mutex>
 
 #include <QApplication>
 #include <QIconEngine>
@@ -32,43 +30,16 @@ namespace zorvek {
 namespace {
 
 constexpr std::array<int, 6> kSizes{16, 32, 48, 64, 128, 256};
-using Pictures = std::array<QImage, kSizes.size()>;
 
 QString PicturePath(int side)
 {
     return QStringLiteral(":/zorvek/icons/zorvek-%1.png").arg(side);
 }
 
-// The pictures decoded ahead of need, once per process (only the GUI thread starts it).
-struct DecodedAhead
-{
-    std::once_flag started;
-    std::shared_future<Pictures> pictures;
-};
-
-DecodedAhead& decodedAhead()
-{
-    static DecodedAhead ahead;
-    return ahead;
-}
-
-// The picture of side pixels when the pictures are decoded ahead (waiting until they are).
-const QImage* AheadPicture(int side)
-{
-    const DecodedAhead& ahead = decodedAhead();
-    if (!ahead.pictures.valid())
-        return nullptr;
-    const auto at = std::find(kSizes.begin(), kSizes.end(), side);
-    if (at == kSizes.end())
-        return nullptr;
-    const QImage& picture = ahead.pictures.get()[static_cast<std::size_t>(at - kSizes.begin())];
-    return picture.isNull() ? nullptr : &picture;
-}
-
 // The icon's pictures, each read when a size is first asked for: an icon of pictures added
 // to a QIcon is decoded whole at once, all six of them, at start-up, though most platforms
 // never ask for most sizes (the offscreen and Wayland platforms for none). Pictures read are
-// kept in the application's pixmap cache; pictures decoded ahead (on X11) are taken from there.
+// kept in the application's pixmap cache.
 class AppIconEngine : public QIconEngine
 {
 public:
@@ -121,16 +92,12 @@ public:
     QString key() const override { return QStringLiteral("zorvek-app-icon"); }
 
 private:
-    // The picture of a side as it was drawn, decoded ahead or kept in the application's pixmap
-    // cache. Its pixels stay as the file has them (not premultiplied, as a pixmap's usually
-    // are): X11 takes every size of a window's icon in that form, and Qt's xcb code hands over
-    // a picture that is in it as it is, where it would turn any other back, each size at each
-    // window.
+    // The picture of a side as it was drawn, kept in the application's pixmap cache. Its
+    // pixels stay as the file has them (not premultiplied, as a pixmap's usually are): X11
+    // takes every size of a window's icon in that form, and Qt's xcb code hands over a picture
+    // that is in it as it is, where it would turn any other back, each size at each window.
     static QPixmap Picture(int side)
     {
-        // A picture decoded ahead is shared, not copied.
-        if (const QImage* ahead = AheadPicture(side))
-            return QPixmap::fromImage(*ahead, Qt::NoFormatConversion);
         const QString key = QStringLiteral("zorvek-app-icon-%1").arg(side);
         QPixmap picture;
         if (QPixmapCache::find(key, &picture))
@@ -159,23 +126,7 @@ private:
 QIcon AppIcon()
 {
     InitIconResources();
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        StartDecodingAppIconPictures();
     return QIcon(new AppIconEngine);
-}
-
-void StartDecodingAppIconPictures()
-{
-    InitIconResources();
-    DecodedAhead& ahead = decodedAhead();
-    std::call_once(ahead.started, [&ahead] {
-        ahead.pictures = std::async(std::launch::async, [] {
-                             Pictures pictures;
-                             for (std::size_t i = 0; i < kSizes.size(); ++i)
-                                 pictures[i] = ProgramPicture(PicturePath(kSizes[i]));
-                             return pictures;
-                         }).share();
-    });
 }
 
 } // namespace zorvek

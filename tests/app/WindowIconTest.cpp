@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QLineEdit>
+#include <QPixmapCache>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -180,23 +181,22 @@ TEST(AppIconTest, EverySizeComesFromItsPicture)
     EXPECT_FALSE(icon.pixmap(QSize(32, 32), QIcon::Disabled).isNull());
 }
 
-// On X11 the pictures are decoded ahead on a thread of their own (this test starts that on
-// its platform): the icon draws the same pictures from them, scaled and disabled alike.
-TEST(AppIconTest, PicturesDecodedAheadAreTheSamePictures)
+// Pictures read once are kept in the application's pixmap cache: a second icon (every window
+// makes one) draws the same pictures from there, scaled and disabled alike.
+TEST(AppIconTest, PicturesKeptInTheCacheAreTheSamePictures)
 {
-    const QIcon lazy = AppIcon();
+    QPixmapCache::clear();
+    const QIcon read = AppIcon();
     std::vector<QImage> expected;
     for (const int size : {16, 24, 32, 48, 64, 100, 128, 256})
-        expected.push_back(at(lazy, size));
-    const QImage disabled = lazy.pixmap(QSize(32, 32), QIcon::Disabled).toImage();
+        expected.push_back(at(read, size));
+    const QImage disabled = read.pixmap(QSize(32, 32), QIcon::Disabled).toImage();
 
-    StartDecodingAppIconPictures();
-    StartDecodingAppIconPictures(); // once is enough; a second start changes nothing
-    const QIcon ahead = AppIcon();
+    const QIcon kept = AppIcon();
     std::size_t i = 0;
     for (const int size : {16, 24, 32, 48, 64, 100, 128, 256})
-        EXPECT_EQ(at(ahead, size), expected[i++]) << size;
-    EXPECT_EQ(ahead.pixmap(QSize(32, 32), QIcon::Disabled).toImage(), disabled);
+        EXPECT_EQ(at(kept, size), expected[i++]) << size;
+    EXPECT_EQ(kept.pixmap(QSize(32, 32), QIcon::Disabled).toImage(), disabled);
 }
 
 } // namespace
