@@ -20,6 +20,7 @@
 #include "query/StatusSockets.h"
 #include "serverlist/ServerTable.h"
 #include "widgets/FontConfigAhead.h"
+#include "widgets/Fonts.h"
 
 namespace {
 
@@ -60,9 +61,10 @@ int main(int argc, char** argv)
 {
     zorvek::ReportStage("main", false);
     zorvek::ChooseEventDispatcher();
-    zorvek::FontConfigAhead fontConfig;
+    zorvek::FontConfigAhead fontConfig(zorvek::FontFamilies());
     QApplication app(argc, argv);
     fontConfig.wait();
+    zorvek::UseStandIns(fontConfig.standIns());
     QGuiApplication::setDesktopFileName(QStringLiteral(ZORVEK_APP_ID));
     QCoreApplication::setApplicationName(QStringLiteral("zorvek"));
     QCommandLineParser parser;

@@ -3,14 +3,17 @@
 #include "app/frmMain.h"
 #include "common/EventDispatcher.h"
 #include "widgets/FontConfigAhead.h"
+#include "widgets/Fonts.h"
 
 int main(int argc, char** argv)
 {
     zorvek::ChooseEventDispatcher();
-    // The font configuration is read while QApplication connects to the display.
-    zorvek::FontConfigAhead fontConfig;
+    // The font configuration is read, and the stand-ins of missing font families found, while
+    // QApplication connects to the display.
+    zorvek::FontConfigAhead fontConfig(zorvek::FontFamilies());
     QApplication app(argc, argv);
     fontConfig.wait();
+    zorvek::UseStandIns(fontConfig.standIns());
     // The desktop knows the program's windows by these: the application id names the desktop
     // entry and the icon (and is the window's app id on Wayland); the application name is the
     // X11 window class, the desktop entry's StartupWMClass.

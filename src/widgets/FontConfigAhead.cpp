@@ -1,5 +1,7 @@
 #include "widgets/FontConfigAhead.h"
 
+#include <utility>
+
 #include <QtGlobal>
 
 #ifndef Q_OS_WIN
@@ -10,27 +12,115 @@ namespace zorvek {
 
 namespace {
 
-using ReadFunction = int (*)();
-
-// fontconfig's FcInit, looked up among the libraries already loaded: Qt Gui brings fontconfig
-// where it draws text with it, and the reading must fill that same library's configuration.
-ReadFunction LoadedFontConfigReader()
-{
 #ifndef Q_OS_WIN
-    return reinterpret_cast<ReadFunction>(dlsym(RTLD_DEFAULT, "FcInit"));
-#else
-    return nullptr;
+
+// The few functions of fontconfig used here, looked up among the libraries already loaded: Qt
+// Gui brings fontconfig where it draws text with it, and the reading must fill that same
+// library's configuration. The program does not link fontconfig itself.
+struct FontConfig
+{
+    struct Pattern;
+    using Text = const unsigned char*;
+
+    int (*init)() = nullptr;
+    Pattern* (*patternCreate)() = nullptr;
+    void (*patternDestroy)(Pattern*) = nullptr;
+    int (*patternAddString)(Pattern*, const char*, Text) = nullptr;
+    int (*patternAddInteger)(Pattern*, const char*, int) = nullptr;
+    int (*patternGetString)(const Pattern*, const char*, int, Text*) = nullptr;
+    int (*configSubstitute)(void*, Pattern*, int) = nullptr;
+    void (*defaultSubstitute)(Pattern*) = nullptr;
+    Pattern* (*fontMatch)(void*, Pattern*, int*) = nullptr;
+
+    static constexpr int kMatchPattern = 0; // FcMatchPattern
+    static constexpr int kResultMatch = 0;  // FcResultMatch
+    static constexpr int kSlantRoman = 0;   // FC_SLANT_ROMAN
+
+    static FontConfig Loaded()
+    {
+        FontConfig fc;
+        find(fc.init, "FcInit");
+        if (!fc.init)
+            return fc;
+        find(fc.patternCreate, "FcPatternCreate");
+        find(fc.patternDestroy, "FcPatternDestroy");
+        find(fc.patternAddString, "FcPatternAddString");
+        find(fc.patternAddInteger, "FcPatternAddInteger");
+        find(fc.patternGetString, "FcPatternGetString");
+        find(fc.configSubstitute, "FcConfigSubstitute");
+        find(fc.defaultSubstitute, "FcDefaultSubstitute");
+        find(fc.fontMatch, "FcFontMatch");
+        return fc;
+    }
+
+    template <typename Function> static void find(Function& function, const char* name)
+    {
+        function = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+    }
+
+    bool canMatch() const
+    {
+        return patternCreate && patternDestroy && patternAddString && patternAddInteger && patternGetString &&
+               configSubstitute && defaultSubstitute && fontMatch;
+    }
+
+    // The family of the font fontconfig draws family with, asked as Qt asks for the stand-ins
+    // of a family it does not have (upright, in the user's language); empty when none.
+    QString standInOf(const QString& family) const
+    {
+        Pattern* pattern = patternCreate();
+        if (!pattern)
+            return {};
+        const QByteArray name = family.toUtf8();
+        patternAddString(pattern, "family", reinterpret_cast<Text>(name.constData()));
+        patternAddInteger(pattern, "slant", kSlantRoman);
+        // The user's language, before the substitution rules, which may choose by it.
+        if (Pattern* defaults = patternCreate()) {
+            defaultSubstitute(defaults);
+            Text lang = nullptr;
+            if (patternGetString(defaults, "lang", 0, &lang) == kResultMatch)
+                patternAddString(pattern, "lang", lang);
+            patternDestroy(defaults);
+        }
+        configSubstitute(nullptr, pattern, kMatchPattern);
+        defaultSubstitute(pattern);
+        int result = kResultMatch;
+        Pattern* font = fontMatch(nullptr, pattern, &result);
+        patternDestroy(pattern);
+        QString found;
+        Text fontFamily = nullptr;
+        if (font && patternGetString(font, "family", 0, &fontFamily) == kResultMatch && fontFamily)
+            found = QString::fromUtf8(reinterpret_cast<const char*>(fontFamily));
+        if (font)
+            patternDestroy(font);
+        return found;
+    }
+};
+
 #endif
-}
 
 } // namespace
 
-FontConfigAhead::FontConfigAhead()
+FontConfigAhead::FontConfigAhead(std::vector<QString> families)
 {
-    if (const ReadFunction read = LoadedFontConfigReader()) {
-        m_reading = std::thread([read] { read(); });
-        m_started = true;
-    }
+#ifndef Q_OS_WIN
+    const FontConfig fc = FontConfig::Loaded();
+    if (!fc.init)
+        return;
+    m_reading = std::thread([this, fc, families = std::move(families)] {
+        fc.init();
+        if (!fc.canMatch())
+            return;
+        for (const QString& family : families) {
+            const QString standIn = fc.standInOf(family);
+            if (!standIn.isEmpty() && standIn.compare(family, Qt::CaseInsensitive) != 0)
+                m_standIns[family] = standIn;
+        }
+    });
+    m_started = true;
+#else
+    Q_UNUSED(families);
+#endif
 }
 
 FontConfigAhead::FontConfigAhead(const std::function<void()>& read) : m_reading(read), m_started(true) {}

@@ -1,14 +1,21 @@
 // The font configuration read ahead: the reading runs on a thread of its own, wait() returns
 // only once it is done, and on Linux the reader of Qt's own fontconfig is found in the process.
+// The stand-ins found for missing families are the families Qt itself draws them with, so the
+// program's fonts asking for them draw the same pixels.
 #include <atomic>
 #include <future>
 #include <thread>
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
 
 #include "widgets/FontConfigAhead.h"
+#include "widgets/Fonts.h"
 
 namespace zorvek::test {
 namespace {
@@ -43,6 +50,88 @@ TEST(FontConfigAheadTest, FindsTheFontConfigurationQtReads)
     EXPECT_TRUE(ahead.started());
 #endif
     ahead.wait();
+}
+
+#ifndef Q_OS_WIN
+// The family Qt draws a font of family with when the font asks for that family alone.
+QString DrawnFamily(const QString& family)
+{
+    QFont font(family);
+    font.setPointSizeF(8.25);
+    return QFontInfo(font).family();
+}
+#endif
+
+TEST(FontConfigAheadTest, StandInsAreTheFamiliesQtDrawsMissingFamiliesWith)
+{
+    const QStringList installed = QFontDatabase::families();
+    ASSERT_FALSE(installed.isEmpty());
+    const QString present = installed.first();
+    const QString missing = QStringLiteral("Zorvek Family That No System Has");
+    ASSERT_FALSE(QFontDatabase::hasFamily(missing));
+
+    // The program's own families, present or not on this machine, besides the two sure cases.
+    std::vector<QString> families = FontFamilies();
+    families.push_back(present);
+    families.push_back(missing);
+    FontConfigAhead ahead(families);
+    ahead.wait();
+    const std::map<QString, QString>& standIns = ahead.standIns();
+
+#ifdef Q_OS_WIN
+    EXPECT_TRUE(standIns.empty());
+#else
+    EXPECT_EQ(standIns.count(present), 0u) << present.toStdString();
+    ASSERT_EQ(standIns.count(missing), 1u);
+    for (const QString& family : families) {
+        SCOPED_TRACE(family.toStdString());
+        const auto standIn = standIns.find(family);
+        if (standIn == standIns.end()) {
+            // Installed: Qt draws it with itself.
+            EXPECT_EQ(DrawnFamily(family).compare(family, Qt::CaseInsensitive), 0)
+                << DrawnFamily(family).toStdString();
+            continue;
+        }
+        EXPECT_TRUE(QFontDatabase::hasFamily(standIn->second)) << standIn->second.toStdString();
+        EXPECT_FALSE(QFontDatabase::hasFamily(family));
+        EXPECT_EQ(standIn->second.toStdString(), DrawnFamily(family).toStdString());
+    }
+#endif
+}
+
+QImage Drawn(const QFont& font)
+{
+    QImage image(260, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(4, 28, QStringLiteral("Hledat hráče: ěščřžýáíé ůú"));
+    return image;
+}
+
+TEST(FontConfigAheadTest, TheProgramsFontsAskingForStandInsDrawAsBefore)
+{
+    FontConfigAhead ahead(FontFamilies());
+    ahead.wait();
+    const std::vector<QFont> before = {Verdana(8.25), Verdana(9, true), Verdana(8.25, true), Tahoma(8.25)};
+    UseStandIns(ahead.standIns());
+    const std::vector<QFont> after = {Verdana(8.25), Verdana(9, true), Verdana(8.25, true), Tahoma(8.25)};
+    UseStandIns({});
+
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(before[i].family().toStdString() + " " + std::to_string(before[i].pointSizeF()));
+        const auto standIn = ahead.standIns().find(before[i].family());
+        EXPECT_EQ(after[i].family().toStdString(),
+                  (standIn != ahead.standIns().end() ? standIn->second : before[i].family()).toStdString());
+        EXPECT_EQ(after[i].pointSizeF(), before[i].pointSizeF());
+        EXPECT_EQ(after[i].bold(), before[i].bold());
+        EXPECT_EQ(QFontInfo(after[i]).family().toStdString(), QFontInfo(before[i]).family().toStdString());
+        EXPECT_EQ(QFontInfo(after[i]).bold(), QFontInfo(before[i]).bold());
+        const QImage drawn = Drawn(after[i]);
+        EXPECT_EQ(drawn, Drawn(before[i]));
+        EXPECT_NE(drawn, Drawn(QFont(QStringLiteral("Sans"), 20))); // the text is drawn at all
+    }
 }
 
 } // namespace
