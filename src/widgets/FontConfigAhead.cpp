@@ -20,6 +20,13 @@ namespace {
 struct FontConfig
 {
     struct Pattern;
+    struct ObjectSet;
+    struct FontSet // FcFontSet
+    {
+        int nfont;
+        int sfont;
+        Pattern** fonts;
+    };
     using Text = const unsigned char*;
 
     int (*init)() = nullptr;
@@ -31,6 +38,11 @@ struct FontConfig
     int (*configSubstitute)(void*, Pattern*, int) = nullptr;
     void (*defaultSubstitute)(Pattern*) = nullptr;
     Pattern* (*fontMatch)(void*, Pattern*, int*) = nullptr;
+    ObjectSet* (*objectSetCreate)() = nullptr;
+    int (*objectSetAdd)(ObjectSet*, const char*) = nullptr;
+    void (*objectSetDestroy)(ObjectSet*) = nullptr;
+    FontSet* (*fontList)(void*, Pattern*, ObjectSet*) = nullptr;
+    void (*fontSetDestroy)(FontSet*) = nullptr;
 
     static constexpr int kMatchPattern = 0; // FcMatchPattern
     static constexpr int kResultMatch = 0;  // FcResultMatch
@@ -50,6 +62,11 @@ struct FontConfig
         find(fc.configSubstitute, "FcConfigSubstitute");
         find(fc.defaultSubstitute, "FcDefaultSubstitute");
         find(fc.fontMatch, "FcFontMatch");
+        find(fc.objectSetCreate, "FcObjectSetCreate");
+        find(fc.objectSetAdd, "FcObjectSetAdd");
+        find(fc.objectSetDestroy, "FcObjectSetDestroy");
+        find(fc.fontList, "FcFontList");
+        find(fc.fontSetDestroy, "FcFontSetDestroy");
         return fc;
     }
 
@@ -61,7 +78,32 @@ struct FontConfig
     bool canMatch() const
     {
         return patternCreate && patternDestroy && patternAddString && patternAddInteger && patternGetString &&
-               configSubstitute && defaultSubstitute && fontMatch;
+               configSubstitute && defaultSubstitute && fontMatch && objectSetCreate && objectSetAdd &&
+               objectSetDestroy && fontList && fontSetDestroy;
+    }
+
+    // Whether a font of family is installed: listed under that family name as it stands,
+    // before any substitution rule. Qt draws such a family with itself, whatever fontconfig's
+    // rules would put in its place.
+    bool installed(const QString& family) const
+    {
+        Pattern* pattern = patternCreate();
+        ObjectSet* objects = objectSetCreate();
+        int count = 0;
+        if (pattern && objects) {
+            const QByteArray name = family.toUtf8();
+            patternAddString(pattern, "family", reinterpret_cast<Text>(name.constData()));
+            objectSetAdd(objects, "family");
+            if (FontSet* fonts = fontList(nullptr, pattern, objects)) {
+                count = fonts->nfont;
+                fontSetDestroy(fonts);
+            }
+        }
+        if (objects)
+            objectSetDestroy(objects);
+        if (pattern)
+            patternDestroy(pattern);
+        return count > 0;
     }
 
     // The family of the font fontconfig draws family with, asked as Qt asks for the stand-ins
@@ -112,6 +154,8 @@ FontConfigAhead::FontConfigAhead(std::vector<QString> families)
         if (!fc.canMatch())
             return;
         for (const QString& family : families) {
+            if (fc.installed(family))
+                continue;
             const QString standIn = fc.standInOf(family);
             if (!standIn.isEmpty() && standIn.compare(family, Qt::CaseInsensitive) != 0)
                 m_standIns[family] = standIn;

@@ -12,6 +12,12 @@
 #include <QPainter>
 #include <QtGlobal>
 
+#ifndef Q_OS_WIN
+#include <cstdlib>
+
+#include <dlfcn.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "widgets/FontConfigAhead.h"
@@ -98,6 +104,108 @@ TEST(FontConfigAheadTest, StandInsAreTheFamiliesQtDrawsMissingFamiliesWith)
     }
 #endif
 }
+
+#ifndef Q_OS_WIN
+// fontconfig's configuration for the process, while it lives: the system's own and the rules
+// given, as a user's configuration file adds them. Qt and the reading ahead use the same library
+// (found among the loaded ones), so both see them.
+class FontConfigRules
+{
+public:
+    explicit FontConfigRules(const QByteArray& rules)
+    {
+        find(m_create, "FcConfigCreate");
+        find(m_parse, "FcConfigParseAndLoadFromMemory");
+        find(m_build, "FcConfigBuildFonts");
+        find(m_current, "FcConfigGetCurrent");
+        find(m_reference, "FcConfigReference");
+        find(m_setCurrent, "FcConfigSetCurrent");
+        find(m_destroy, "FcConfigDestroy");
+        find(m_filename, "FcConfigFilename");
+        if (!m_create || !m_parse || !m_build || !m_current || !m_reference || !m_setCurrent || !m_destroy ||
+            !m_filename)
+            return;
+        unsigned char* system = m_filename(nullptr);
+        if (!system)
+            return;
+        const QByteArray text = "<?xml version=\"1.0\"?>\n<fontconfig>\n<include ignore_missing=\"no\">" +
+                                QByteArray(reinterpret_cast<const char*>(system)) + "</include>\n" + rules +
+                                "\n</fontconfig>\n";
+        std::free(system);
+        m_config = m_create();
+        if (!m_config || !m_parse(m_config, reinterpret_cast<const unsigned char*>(text.constData()), 1) ||
+            !m_build(m_config))
+            return;
+        m_previous = m_reference(m_current());
+        m_active = m_setCurrent(m_config) != 0;
+    }
+
+    ~FontConfigRules()
+    {
+        if (m_active)
+            m_setCurrent(m_previous);
+        if (m_previous)
+            m_destroy(m_previous);
+        if (m_config)
+            m_destroy(m_config);
+    }
+
+    FontConfigRules(const FontConfigRules&) = delete;
+    FontConfigRules& operator=(const FontConfigRules&) = delete;
+
+    bool active() const { return m_active; }
+
+private:
+    template <typename Function> static void find(Function& function, const char* name)
+    {
+        function = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+    }
+
+    void* (*m_create)() = nullptr;
+    int (*m_parse)(void*, const unsigned char*, int) = nullptr;
+    int (*m_build)(void*) = nullptr;
+    void* (*m_current)() = nullptr;
+    void* (*m_reference)(void*) = nullptr;
+    int (*m_setCurrent)(void*) = nullptr;
+    void (*m_destroy)(void*) = nullptr;
+    unsigned char* (*m_filename)(const unsigned char*) = nullptr;
+    void* m_config = nullptr;
+    void* m_previous = nullptr;
+    bool m_active = false;
+};
+
+// A rule that puts preferred in front of family, as a user's own rule may do.
+QByteArray Prefer(const QString& family, const QString& preferred)
+{
+    return "<alias binding=\"strong\"><family>" + family.toUtf8() + "</family><prefer><family>" +
+           preferred.toUtf8() + "</family></prefer></alias>\n";
+}
+
+TEST(FontConfigAheadTest, AnInstalledFamilyIsDrawnWithItselfWhateverTheRulesPreferForIt)
+{
+    // Two installed families drawn with themselves (Qt also lists fontconfig's generic names,
+    // "Serif" and the like, which are drawn with another).
+    QStringList installed;
+    for (const QString& family : QFontDatabase::families())
+        if (DrawnFamily(family) == family)
+            installed << family;
+    ASSERT_GE(installed.size(), 2);
+    const QString present = installed.first();
+    const QString preferred = installed.last();
+    const QString missing = QStringLiteral("Zorvek Family That No System Has");
+    const FontConfigRules rules(Prefer(present, preferred) + Prefer(missing, preferred));
+    ASSERT_TRUE(rules.active()) << "fontconfig took no configuration of the test's own";
+
+    FontConfigAhead ahead({present, missing});
+    ahead.wait();
+    // The rule holds: the missing family is stood in for by the family it prefers...
+    ASSERT_EQ(ahead.standIns().count(missing), 1u);
+    EXPECT_EQ(ahead.standIns().at(missing).toStdString(), preferred.toStdString());
+    // ...but the installed one keeps its own name, as Qt draws it with itself.
+    EXPECT_EQ(ahead.standIns().count(present), 0u) << ahead.standIns().at(present).toStdString();
+    EXPECT_EQ(DrawnFamily(present).toStdString(), present.toStdString());
+}
+#endif
 
 QImage Drawn(const QFont& font)
 {
