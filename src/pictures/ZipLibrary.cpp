@@ -1,20 +1,12 @@
 #include "pictures/ZipLibrary.h"
 
 #ifndef ZORVEK_LIBZIP_LINKED
-#include <dlfcn.h>
+#include "common/LoadedFunction.h"
 #endif
 
 namespace zorvek {
 
 namespace {
-
-#ifndef ZORVEK_LIBZIP_LINKED
-template <typename Function> bool Find(void* library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-#endif
 
 ZipLibrary Load()
 {
@@ -33,7 +25,7 @@ ZipLibrary Load()
         return zip;
     }
     // The library stays loaded for the rest of the run.
-#define ZORVEK_ZIP_FUNCTION(member, name) Find(library, #name, zip.member)
+#define ZORVEK_ZIP_FUNCTION(member, name) FindFunction(library, #name, zip.member)
 #endif
     // Every function once, linked in or found by its name.
     const bool found =

@@ -5,7 +5,7 @@
 #include <QtGlobal>
 
 #ifndef Q_OS_WIN
-#include <dlfcn.h>
+#include "common/LoadedFunction.h"
 #endif
 
 namespace zorvek {
@@ -48,38 +48,39 @@ struct FontConfig
     static constexpr int kResultMatch = 0;  // FcResultMatch
     static constexpr int kSlantRoman = 0;   // FC_SLANT_ROMAN
 
+    // Whether every function of the stand-ins' search was found (the reading needs init alone).
+    bool matches = false;
+
     static FontConfig Loaded()
     {
         FontConfig fc;
-        find(fc.init, "FcInit");
-        if (!fc.init)
+        if (!find(fc.init, "FcInit"))
             return fc;
-        find(fc.patternCreate, "FcPatternCreate");
-        find(fc.patternDestroy, "FcPatternDestroy");
-        find(fc.patternAddString, "FcPatternAddString");
-        find(fc.patternAddInteger, "FcPatternAddInteger");
-        find(fc.patternGetString, "FcPatternGetString");
-        find(fc.configSubstitute, "FcConfigSubstitute");
-        find(fc.defaultSubstitute, "FcDefaultSubstitute");
-        find(fc.fontMatch, "FcFontMatch");
-        find(fc.objectSetCreate, "FcObjectSetCreate");
-        find(fc.objectSetAdd, "FcObjectSetAdd");
-        find(fc.objectSetDestroy, "FcObjectSetDestroy");
-        find(fc.fontList, "FcFontList");
-        find(fc.fontSetDestroy, "FcFontSetDestroy");
+        fc.matches =
+            find(fc.patternCreate, "FcPatternCreate") && find(fc.patternDestroy, "FcPatternDestroy") &&
+            find(fc.patternAddString, "FcPatternAddString") &&
+            find(fc.patternAddInteger, "FcPatternAddInteger") &&
+            find(fc.patternGetString, "FcPatternGetString") &&
+            find(fc.configSubstitute, "FcConfigSubstitute") &&
+            find(fc.defaultSubstitute, "FcDefaultSubstitute") && find(fc.fontMatch, "FcFontMatch") &&
+            find(fc.objectSetCreate, "FcObjectSetCreate") && find(fc.objectSetAdd, "FcObjectSetAdd") &&
+            find(fc.objectSetDestroy, "FcObjectSetDestroy") && find(fc.fontList, "FcFontList") &&
+            find(fc.fontSetDestroy, "FcFontSetDestroy");
         return fc;
     }
 
-    template <typename Function> static void find(Function& function, const char* name)
+    template <typename Function> static bool find(Function& function, const char* name)
     {
-        function = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+        return FindFunction(RTLD_DEFAULT, name, function);
     }
 
-    bool canMatch() const
+    // A pattern asking for family; null where none could be made.
+    Pattern* familyPattern(const QString& family) const
     {
-        return patternCreate && patternDestroy && patternAddString && patternAddInteger && patternGetString &&
-               configSubstitute && defaultSubstitute && fontMatch && objectSetCreate && objectSetAdd &&
-               objectSetDestroy && fontList && fontSetDestroy;
+        Pattern* pattern = patternCreate();
+        if (pattern)
+            patternAddString(pattern, "family", reinterpret_cast<Text>(family.toUtf8().constData()));
+        return pattern;
     }
 
     // Whether a font of family is installed: listed under that family name as it stands,
@@ -87,12 +88,10 @@ struct FontConfig
     // rules would put in its place.
     bool installed(const QString& family) const
     {
-        Pattern* pattern = patternCreate();
+        Pattern* pattern = familyPattern(family);
         ObjectSet* objects = objectSetCreate();
         int count = 0;
         if (pattern && objects) {
-            const QByteArray name = family.toUtf8();
-            patternAddString(pattern, "family", reinterpret_cast<Text>(name.constData()));
             objectSetAdd(objects, "family");
             if (FontSet* fonts = fontList(nullptr, pattern, objects)) {
                 count = fonts->nfont;
@@ -110,11 +109,9 @@ struct FontConfig
     // of a family it does not have (upright, in the user's language); empty when none.
     QString standInOf(const QString& family) const
     {
-        Pattern* pattern = patternCreate();
+        Pattern* pattern = familyPattern(family);
         if (!pattern)
             return {};
-        const QByteArray name = family.toUtf8();
-        patternAddString(pattern, "family", reinterpret_cast<Text>(name.constData()));
         patternAddInteger(pattern, "slant", kSlantRoman);
         // The user's language, before the substitution rules, which may choose by it.
         if (Pattern* defaults = patternCreate()) {
@@ -151,13 +148,13 @@ FontConfigAhead::FontConfigAhead(std::vector<QString> families)
         return;
     m_reading = std::thread([this, fc, families = std::move(families)] {
         fc.init();
-        if (!fc.canMatch())
+        if (!fc.matches)
             return;
         for (const QString& family : families) {
             if (fc.installed(family))
                 continue;
             const QString standIn = fc.standInOf(family);
-            if (!standIn.isEmpty() && standIn.compare(family, Qt::CaseInsensitive) != 0)
+            if (!standIn.isEmpty())
                 m_standIns[family] = standIn;
         }
     });

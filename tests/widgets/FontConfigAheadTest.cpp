@@ -14,11 +14,13 @@
 
 #ifndef Q_OS_WIN
 #include <cstdlib>
-
-#include <dlfcn.h>
 #endif
 
 #include <gtest/gtest.h>
+
+#ifndef Q_OS_WIN
+#include "common/LoadedFunction.h"
+#endif
 
 #include "widgets/FontConfigAhead.h"
 #include "widgets/Fonts.h"
@@ -58,7 +60,8 @@ TEST(FontConfigAheadTest, FindsTheFontConfigurationQtReads)
     ahead.wait();
 }
 
-#ifndef Q_OS_WIN
+const QString kMissing = QStringLiteral("Zorvek Family That No System Has");
+
 // The family Qt draws a font of family with when the font asks for that family alone.
 QString DrawnFamily(const QString& family)
 {
@@ -66,14 +69,24 @@ QString DrawnFamily(const QString& family)
     font.setPointSizeF(8.25);
     return QFontInfo(font).family();
 }
-#endif
+
+// The installed families that Qt draws with themselves (it also lists fontconfig's generic
+// names, "Serif" and the like, which it draws with another).
+QStringList InstalledFamilies()
+{
+    QStringList installed;
+    for (const QString& family : QFontDatabase::families())
+        if (DrawnFamily(family) == family)
+            installed << family;
+    return installed;
+}
 
 TEST(FontConfigAheadTest, StandInsAreTheFamiliesQtDrawsMissingFamiliesWith)
 {
-    const QStringList installed = QFontDatabase::families();
+    const QStringList installed = InstalledFamilies();
     ASSERT_FALSE(installed.isEmpty());
     const QString present = installed.first();
-    const QString missing = QStringLiteral("Zorvek Family That No System Has");
+    const QString missing = kMissing;
     ASSERT_FALSE(QFontDatabase::hasFamily(missing));
 
     // The program's own families, present or not on this machine, besides the two sure cases.
@@ -114,16 +127,12 @@ class FontConfigRules
 public:
     explicit FontConfigRules(const QByteArray& rules)
     {
-        find(m_create, "FcConfigCreate");
-        find(m_parse, "FcConfigParseAndLoadFromMemory");
-        find(m_build, "FcConfigBuildFonts");
-        find(m_current, "FcConfigGetCurrent");
-        find(m_reference, "FcConfigReference");
-        find(m_setCurrent, "FcConfigSetCurrent");
-        find(m_destroy, "FcConfigDestroy");
-        find(m_filename, "FcConfigFilename");
-        if (!m_create || !m_parse || !m_build || !m_current || !m_reference || !m_setCurrent || !m_destroy ||
-            !m_filename)
+        const bool found =
+            find(m_create, "FcConfigCreate") && find(m_parse, "FcConfigParseAndLoadFromMemory") &&
+            find(m_build, "FcConfigBuildFonts") && find(m_current, "FcConfigGetCurrent") &&
+            find(m_reference, "FcConfigReference") && find(m_setCurrent, "FcConfigSetCurrent") &&
+            find(m_destroy, "FcConfigDestroy") && find(m_filename, "FcConfigFilename");
+        if (!found)
             return;
         unsigned char* system = m_filename(nullptr);
         if (!system)
@@ -156,9 +165,9 @@ public:
     bool active() const { return m_active; }
 
 private:
-    template <typename Function> static void find(Function& function, const char* name)
+    template <typename Function> static bool find(Function& function, const char* name)
     {
-        function = reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+        return FindFunction(RTLD_DEFAULT, name, function);
     }
 
     void* (*m_create)() = nullptr;
@@ -183,16 +192,11 @@ QByteArray Prefer(const QString& family, const QString& preferred)
 
 TEST(FontConfigAheadTest, AnInstalledFamilyIsDrawnWithItselfWhateverTheRulesPreferForIt)
 {
-    // Two installed families drawn with themselves (Qt also lists fontconfig's generic names,
-    // "Serif" and the like, which are drawn with another).
-    QStringList installed;
-    for (const QString& family : QFontDatabase::families())
-        if (DrawnFamily(family) == family)
-            installed << family;
+    const QStringList installed = InstalledFamilies();
     ASSERT_GE(installed.size(), 2);
     const QString present = installed.first();
     const QString preferred = installed.last();
-    const QString missing = QStringLiteral("Zorvek Family That No System Has");
+    const QString missing = kMissing;
     const FontConfigRules rules(Prefer(present, preferred) + Prefer(missing, preferred));
     ASSERT_TRUE(rules.active()) << "fontconfig took no configuration of the test's own";
 
